@@ -1,0 +1,127 @@
+#include "platform/qt/LauncherWindow.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+
+#include "platform/Values.h"
+
+namespace platform::qt {
+namespace {
+
+int Pixels(int twips) { return twips / kTwipsPerPixel; }
+
+QRect PixelRect(const Bounds& bounds) {
+    return {Pixels(bounds.left), Pixels(bounds.top), Pixels(bounds.width), Pixels(bounds.height)};
+}
+
+// The design's face, then a proportional Japanese Gothic face, then any Japanese Gothic one.
+QFont DesignFont(const FontDesign& design) {
+    QFont font;
+    font.setFamilies({QString::fromUtf8(design.face.data(), qsizetype(design.face.size())),
+                      "MS PGothic", "IPAPGothic", "IPAexGothic", "VL PGothic", "Noto Sans CJK JP",
+                      "IPAGothic", "Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(design.pixelSize);
+    font.setWeight(QFont::Weight(design.weight));
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+QImage ToImage(const IconImage& icon) {
+    QImage image(icon.size, icon.size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < icon.size; ++y) {
+        const std::string_view row = icon.rows[std::size_t(y)];
+        for (int x = 0; x < icon.size && std::size_t(x) < row.size(); ++x) {
+            const char pixel = row[std::size_t(x)];
+            if (pixel == '.') {
+                continue;
+            }
+            const int index = pixel <= '9' ? pixel - '0' : pixel - 'a' + 10;
+            const Rgb colour = kStandardPalette[std::size_t(index)];
+            image.setPixel(x, y, qRgb(colour.red, colour.green, colour.blue));
+        }
+    }
+    return image;
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat() && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+LauncherWindow::LauncherWindow(const WindowDesign& design)
+    : command1(this), label1(this), progressBar1(this) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(Text(design.caption));
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(ToImage(design.icon16)));
+    icon.addPixmap(QPixmap::fromImage(ToImage(design.icon32)));
+    setWindowIcon(icon);
+    setFixedSize(Pixels(design.clientWidth), Pixels(design.clientHeight));
+
+    command1.setText(Text(design.command1.caption));
+    command1.setGeometry(PixelRect(design.command1.bounds));
+    command1.setFont(DesignFont(design.command1.font));
+    command1.setAutoDefault(false);
+    command1.setDefault(false);
+    command1.setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(&command1, &QPushButton::clicked, this, [this] {
+        if (onClick) {
+            onClick();
+        }
+    });
+
+    label1.setText(Text(design.label1.caption));
+    label1.setGeometry(PixelRect(design.label1.bounds));
+    label1.setFont(DesignFont(design.label1.font));
+    label1.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label1.setAutoFillBackground(true);
+    QPalette labelColours = label1.palette();
+    labelColours.setColor(QPalette::WindowText,
+                          QColor(design.label1.textColour.red, design.label1.textColour.green,
+                                 design.label1.textColour.blue));
+    labelColours.setColor(QPalette::Window, labelColours.color(QPalette::Button));
+    label1.setPalette(labelColours);
+    label1.setFocusPolicy(Qt::NoFocus);
+    label1.setVisible(false);
+
+    progressBar1.setGeometry(PixelRect(design.progressBar1.bounds));
+    progressBar1.setRange(design.progressBar1.minimum, design.progressBar1.maximum);
+    progressBar1.setValue(design.progressBar1.minimum);
+    progressBar1.setOrientation(Qt::Horizontal);
+    progressBar1.setTextVisible(false);
+    progressBar1.setFocusPolicy(Qt::NoFocus);
+    progressBar1.setVisible(false);
+
+    // The tab order of the design; only the button takes the focus.
+    setTabOrder(&command1, &progressBar1);
+    setTabOrder(&progressBar1, &label1);
+    command1.setFocus();
+}
+
+// A close request never closes the window here: it is refused at once and handed on, to
+// reach the program's close handler from the event loop.
+void LauncherWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (onCloseRequest) {
+        onCloseRequest();
+    }
+}
+
+}  // namespace platform::qt

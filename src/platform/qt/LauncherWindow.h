@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+#include "platform/WindowDesign.h"
+
+namespace platform::qt {
+
+// A push button that Enter presses as well as Space, as a focused button does on the system
+// the program was designed for.
+class CommandButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The window with its three controls, built from the design. It raises no handler itself:
+// clicks and close requests go to the callbacks, which the desktop owns.
+class LauncherWindow final : public QWidget {
+public:
+    explicit LauncherWindow(const WindowDesign& design);
+
+    std::function<void()> onClick;
+    std::function<void()> onCloseRequest;
+
+    CommandButton command1;
+    QLabel label1;
+    QProgressBar progressBar1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// An icon image as a Qt image, transparent around the drawing.
+QImage ToImage(const IconImage& icon);
+
+}  // namespace platform::qt

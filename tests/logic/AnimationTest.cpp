@@ -1,0 +1,179 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Fixture.h"
+#include "platform/RuntimeError.h"
+
+namespace testing_desktop {
+namespace {
+
+using ::testing::ElementsAre;
+
+class AnimationTest : public FormTest {};
+
+TEST_F(AnimationTest, GrowthFromNothingTakes47StepsAboutTheCentre) {
+    desktop.SetGeometry(7680, 5760, 0, 0);
+
+    form.GrowWindow();
+
+    EXPECT_EQ(desktop.Calls("Move"), 47);
+    const auto moves = desktop.Lines({"Move"});
+    EXPECT_EQ(moves.front(), "Move(7630,5735,100,50)");
+    EXPECT_EQ(moves.back(), "Move(5330,4585,4700,2350)");
+    // Each step reads the width for its test, then the four values in order.
+    EXPECT_THAT(Tail(desktop.Transcript(), 8),
+                ElementsAre("Left:5380", "Top:4610", "Width:4600", "Height:2300",
+                            "Move(5330,4585,4700,2350)", "Refresh()", "Width:4700", "Width=4770"));
+    EXPECT_FLOAT_EQ(desktop.left, 5330);
+    EXPECT_FLOAT_EQ(desktop.width, 4770);
+    EXPECT_FLOAT_EQ(desktop.height, 2350);
+}
+
+TEST_F(AnimationTest, ShrinkTakes14StepsThenMinimisesAtWidth2000AndEnds) {
+    desktop.SetGeometry(5330, 4585, 4770, 2350);
+
+    EXPECT_EQ(Ends([&] { form.ShrinkAndQuit(); }), 0);
+
+    EXPECT_EQ(desktop.Calls("Move"), 14);
+    EXPECT_EQ(desktop.Lines({"Move"}).back(), "Move(6730,5285,1970,950)");
+    EXPECT_THAT(Tail(desktop.Transcript(), 4),
+                ElementsAre("Width:1970", "Width=2000", "WindowState=1", "EndProgram()"));
+    EXPECT_FLOAT_EQ(desktop.left, 5330 + 1400);
+    EXPECT_FLOAT_EQ(desktop.top, 4585 + 700);
+    EXPECT_FLOAT_EQ(desktop.width, 2000);
+    EXPECT_FLOAT_EQ(desktop.height, 950);
+}
+
+struct NoStepCase {
+    float width;
+    bool growing;
+};
+
+class NoStepTest : public FormTest, public ::testing::WithParamInterface<NoStepCase> {};
+
+TEST_P(NoStepTest, AWindowAlreadyPastTheLimitTakesNoStepAndOnlyItsWidthChanges) {
+    desktop.SetGeometry(300, 200, GetParam().width, 1234);
+
+    const auto ended = Ends([&] {
+        if (GetParam().growing) {
+            form.GrowWindow();
+        } else {
+            form.ShrinkAndQuit();
+        }
+    });
+
+    EXPECT_EQ(desktop.Calls("Move"), 0);
+    EXPECT_FLOAT_EQ(desktop.width, GetParam().growing ? 4770 : 2000);
+    EXPECT_FLOAT_EQ(desktop.left, 300);
+    EXPECT_FLOAT_EQ(desktop.height, 1234);
+    EXPECT_EQ(ended.has_value(), !GetParam().growing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, NoStepTest,
+                         ::testing::Values(NoStepCase{4700, true}, NoStepCase{6000, true},
+                                           NoStepCase{2000, false}, NoStepCase{1500, false}));
+
+TEST_F(AnimationTest, WholePixelGeometryStepsFromWhatTheWindowReports) {
+    desktop.geometry = Geometry::WholePixels;
+    desktop.SetGeometry(7680, 5760, 0, 0);
+
+    form.GrowWindow();
+
+    // A step of 100 twips is realised as 7 pixels and one of -50 as -3, so fewer steps reach
+    // the limit and the centre drifts; nothing corrects it.
+    EXPECT_EQ(desktop.Calls("Move"), 45);
+    EXPECT_EQ(desktop.Lines({"Width:"}).back(), "Width:4725");
+    EXPECT_FLOAT_EQ(desktop.left, 7680 - 45 * 45);
+    EXPECT_FLOAT_EQ(desktop.width, 4770);
+}
+
+TEST_F(AnimationTest, AWindowHeldAtAMinimumSizeEndsTheShrinkInsteadOfLoopingForever) {
+    desktop.minimumWidth = 2400;
+    desktop.SetGeometry(5330, 4585, 4770, 2350);
+
+    EXPECT_EQ(Ends([&] { form.ShrinkAndQuit(); }), 0);
+
+    EXPECT_EQ(desktop.Calls("Move"), 13);
+    EXPECT_THAT(Tail(desktop.Transcript(), 4),
+                ElementsAre("Width:2400", "Width=2000", "WindowState=1", "EndProgram()"));
+}
+
+TEST_F(AnimationTest, AWindowHeldAtAMaximumSizeEndsTheGrowth) {
+    desktop.maximumWidth = 3000;
+    desktop.SetGeometry(7680, 5760, 0, 0);
+
+    form.GrowWindow();
+
+    EXPECT_EQ(desktop.Calls("Move"), 31);
+    EXPECT_EQ(desktop.Transcript().back(), "Width=4770");
+}
+
+struct FailureCase {
+    std::string operation;
+    int nth;
+};
+
+class GrowthFailureTest : public FormTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(GrowthFailureTest, AFailedStepEndsTheGrowthAtTheWorkingWidth) {
+    desktop.SetGeometry(7680, 5760, 0, 0);
+    desktop.FailCall(GetParam().operation, GetParam().nth);
+
+    form.GrowWindow();
+
+    EXPECT_EQ(desktop.Calls("Move"), 3);
+    EXPECT_EQ(desktop.Transcript().back(), "Width=4770");
+    EXPECT_FLOAT_EQ(desktop.width, 4770);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, GrowthFailureTest,
+                         ::testing::Values(FailureCase{"Move", 3}, FailureCase{"Refresh", 3},
+                                           FailureCase{"Height", 4}, FailureCase{"Width", 8}));
+
+TEST_F(AnimationTest, AFloatingPointFaultInAStepTakesTheFailurePath) {
+    desktop.SetGeometry(std::numeric_limits<float>::infinity(), 0, 0, 0);
+
+    form.GrowWindow();
+
+    EXPECT_EQ(desktop.Calls("Move"), 0);
+    EXPECT_EQ(desktop.Transcript().back(), "Width=4770");
+}
+
+TEST_F(AnimationTest, TheFinalWidthIsSetAgainAfterOneFailureAndASecondReachesTheCaller) {
+    desktop.SetGeometry(0, 0, 4700, 2350);
+    desktop.FailCall("Width=", 1);
+    form.GrowWindow();
+    EXPECT_EQ(desktop.Calls("Width="), 2);
+    EXPECT_FLOAT_EQ(desktop.width, 4770);
+
+    desktop.FailCall("Width=", 3);
+    desktop.FailCall("Width=", 4);
+    EXPECT_THROW(form.GrowWindow(), platform::RuntimeError);
+}
+
+TEST_F(AnimationTest, AFailedStepStillEndsTheProgramMinimisedAtWidth2000) {
+    desktop.SetGeometry(5330, 4585, 4770, 2350);
+    desktop.FailCall("Refresh", 2);
+
+    EXPECT_EQ(Ends([&] { form.ShrinkAndQuit(); }), 0);
+
+    EXPECT_EQ(desktop.Calls("Move"), 2);
+    EXPECT_FLOAT_EQ(desktop.width, 2000);
+    EXPECT_EQ(desktop.windowState, 1);
+}
+
+TEST_F(AnimationTest, AFailureInTheGoodbyeAfterAFailedStepReachesTheCallerWithoutEnding) {
+    desktop.SetGeometry(5330, 4585, 4770, 2350);
+    desktop.FailCall("Move", 1);
+    desktop.FailCall("WindowState=", 1);
+
+    EXPECT_THROW(form.ShrinkAndQuit(), platform::RuntimeError);
+
+    EXPECT_EQ(desktop.Lines({"EndProgram"}).size(), 0U);
+}
+
+}  // namespace
+}  // namespace testing_desktop
