@@ -52,6 +52,8 @@ struct NoStepCase {
     bool growing;
 };
 
+void PrintTo(const NoStepCase& c, std::ostream* out) { *out << (c.growing ? "growth from width " : "shrink from width ") << c.width; }
+
 class NoStepTest : public FormTest, public ::testing::WithParamInterface<NoStepCase> {};
 
 TEST_P(NoStepTest, AWindowAlreadyPastTheLimitTakesNoStepAndOnlyItsWidthChanges) {
@@ -115,6 +117,8 @@ struct FailureCase {
     std::string operation;
     int nth;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.operation << " call " << c.nth; }
 
 class GrowthFailureTest : public FormTest, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -105,7 +105,7 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
 QtDesktop::~QtDesktop() = default;
 
 void QtDesktop::Run(FormEvents& events) {
-    events_ = &events;
+    Attach(events);
     Dispatch([this] { DeliverLoad(*this, *events_); });
     QApplication::exec();
     EndProgram();

@@ -23,6 +23,8 @@ public:
 
     // Loads the window, then dispatches its events to the handlers until the program ends.
     [[noreturn]] void Run(FormEvents& events);
+    // The handlers that the window's events go to.
+    void Attach(FormEvents& events) { events_ = &events; }
 
     int ShowMessage(std::string_view text, int style) override;
     void PumpEvents() override;

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what this Debian 12 machine lacks to build, run and test the program: as root, or
+# through sudo; otherwise prints the apt-get line and stops.
+set -eu
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libxcb1-dev libgl-dev
+    libgtest-dev libgmock-dev
+    fonts-ipafont-gothic
+    xvfb xauth openbox xdotool wmctrl x11-utils python3 python3-xlib
+)
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    as_root=(sudo)
+else
+    echo "Missing packages. Install them as root, then run this again:" >&2
+    echo "  apt-get update && $line" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QTest>
+#include <QWindow>
+
+#include "launcher/Form1.h"
+#include "launcher/Form1Design.h"
+#include "platform/RuntimeError.h"
+#include "platform/Values.h"
+#include "platform/qt/QtDesktop.h"
+
+namespace {
+
+using platform::qt::QtDesktop;
+
+// One desktop for the whole suite, as a program has one.
+QtDesktop& Desktop() {
+    static int argc = 1;
+    static char name[] = "qt_backend_tests";
+    static char* argv[] = {name, nullptr};
+    static QtDesktop desktop(argc, argv, launcher::kForm1Design);
+    return desktop;
+}
+
+// Counts the events the window delivers, standing in for the program's handlers.
+class CountingEvents final : public platform::FormEvents {
+public:
+    void Form_Load() override {}
+    void Command1_Click() override { ++clicks; }
+    void Form_QueryUnload(std::int16_t& cancel, std::int16_t unloadMode) override {
+        cancel = 1;
+        closes.push_back(unloadMode);
+    }
+    int clicks = 0;
+    std::vector<std::int16_t> closes;
+};
+
+class QtWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static launcher::Form1 form(Desktop());
+        form.Form_Load();
+    }
+    void SetUp() override { Desktop().Attach(events); }
+
+    platform::qt::LauncherWindow& Window() { return Desktop().Window(); }
+    CountingEvents events;
+};
+
+TEST_F(QtWindowTest, TheWindowOpensGrownToItsWorkingWidthWithOnlyTheFocusedButtonShowing) {
+    QtDesktop& desktop = Desktop();
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("ヌラポン"));
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(Window().windowHandle()->isExposed());
+    EXPECT_FLOAT_EQ(desktop.Width(), 4770);
+    EXPECT_EQ(Window().frameGeometry().width(), 318);
+    EXPECT_TRUE(Window().command1.isVisible());
+    EXPECT_TRUE(Window().command1.hasFocus());
+    EXPECT_FALSE(Window().label1.isVisible());
+    EXPECT_FALSE(Window().progressBar1.isVisible());
+    EXPECT_EQ(desktop.WindowState(), platform::kStateNormal);
+    // The frame cannot be resized by dragging.
+    EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
+}
+
+TEST_F(QtWindowTest, TheControlsFollowTheDesign) {
+    EXPECT_EQ(Window().command1.text(), QStringLiteral("メモ帳を開く"));
+    EXPECT_EQ(Window().command1.geometry(), QRect(47, 32, 217, 41));
+    EXPECT_EQ(QFontInfo(Window().command1.font()).pixelSize(), 13);
+    EXPECT_EQ(Window().label1.text(), QStringLiteral("立ち上げ中・・・"));
+    EXPECT_EQ(Window().label1.geometry(), QRect(11, 80, 289, 25));
+    EXPECT_EQ(QFontInfo(Window().label1.font()).pixelSize(), 19);
+    EXPECT_EQ(Window().label1.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(Window().label1.autoFillBackground());
+    EXPECT_EQ(Window().label1.alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(Window().progressBar1.minimum(), 0);
+    EXPECT_EQ(Window().progressBar1.maximum(), 10000);
+    // The bar keeps the width of the client area at creation and runs past its right edge.
+    EXPECT_EQ(Window().progressBar1.geometry(), QRect(0, 0, 409, 17));
+    EXPECT_LT(Window().width(), Window().progressBar1.width());
+    EXPECT_EQ(Window().label1.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(Window().progressBar1.focusPolicy(), Qt::NoFocus);
+    const QIcon icon = Window().windowIcon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+}
+
+TEST_F(QtWindowTest, AJapaneseGothicFaceStandsInForTheDesignFace) {
+    const QString family = QFontInfo(Window().command1.font()).family();
+    EXPECT_TRUE(family.contains("Gothic") || family.contains("ゴシック")) << family.toStdString();
+}
+
+TEST_F(QtWindowTest, EnterAndSpaceBothPressTheFocusedButton) {
+    QTest::keyClick(&Window().command1, Qt::Key_Return);
+    QTest::keyClick(&Window().command1, Qt::Key_Space);
+    EXPECT_EQ(events.clicks, 2);
+}
+
+TEST_F(QtWindowTest, ABarValueOutsideItsRangeFails) {
+    EXPECT_THROW(Desktop().SetProgressBar1Value(10001), platform::RuntimeError);
+    EXPECT_THROW(Desktop().SetProgressBar1Value(-1), platform::RuntimeError);
+    Desktop().SetProgressBar1Value(10000);
+    EXPECT_EQ(Window().progressBar1.value(), 10000);
+    Desktop().SetProgressBar1Value(0);
+}
+
+TEST_F(QtWindowTest, GeometryReadsGiveWhatTheWindowSystemRealisedInWholePixels) {
+    QtDesktop& desktop = Desktop();
+    const float left = desktop.Left();
+    const float top = desktop.Top();
+    desktop.Move(left + 10, top + 10, 4770, desktop.Height());
+    EXPECT_FLOAT_EQ(desktop.Left(), left + 15);
+    EXPECT_FLOAT_EQ(desktop.Top(), top + 15);
+    desktop.SetLeft(left);
+    desktop.SetTop(top);
+    EXPECT_FLOAT_EQ(desktop.Left(), left);
+    EXPECT_FLOAT_EQ(desktop.Width(), 4770);
+}
+
+TEST_F(QtWindowTest, ACloseRequestIsRefusedAtOnceAndReachesTheHandlerFromTheEventLoop) {
+    Window().close();
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_TRUE(events.closes.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.closes, std::vector<std::int16_t>{platform::kUnloadFormControlMenu});
+}
+
+TEST_F(QtWindowTest, TheDirectoriesAreTheProgramFoldersWithTheWindowsBufferRules) {
+    qunsetenv("NURAPON_WINDOWS_DIR");
+    std::string buffer(50, ' ');
+    EXPECT_EQ(Desktop().GetWindowsDirectoryA(buffer.data(), 50), 8U);
+    EXPECT_EQ(buffer, std::string("/usr/bin") + '\0' + std::string(41, ' '));
+    qputenv("NURAPON_SYSTEM_DIR", "/opt/programs");
+    EXPECT_EQ(Desktop().GetSystemDirectoryA(buffer.data(), 50), 13U);
+    EXPECT_EQ(buffer.substr(0, 14), std::string("/opt/programs") + '\0');
+    qputenv("NURAPON_SYSTEM_DIR", QByteArray(60, 'x'));
+    std::string untouched(50, ' ');
+    EXPECT_EQ(Desktop().GetSystemDirectoryA(untouched.data(), 50), 61U);
+    EXPECT_EQ(untouched, std::string(50, ' '));
+    qunsetenv("NURAPON_SYSTEM_DIR");
+}
+
+TEST_F(QtWindowTest, RandomValuesStayInTheHalfOpenUnitInterval) {
+    Desktop().SeedRandom();
+    float highest = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const float value = Desktop().NextRandom();
+        ASSERT_GE(value, 0.0F);
+        ASSERT_LT(value, 1.0F);
+        highest = std::max(highest, value);
+    }
+    EXPECT_GT(highest, 0.99F);
+}
+
+}  // namespace

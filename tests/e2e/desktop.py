@@ -1,0 +1,182 @@
+"""Drives the real program on an X display as a person would, and watches it from outside."""
+
+import os
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+from Xlib import X, display as xdisplay
+
+TITLE = "ヌラポン"
+BOX_TITLE = "QUAZ"
+TWIPS_PER_PIXEL = 15
+
+
+def program_path():
+    return os.environ["NURAPON"]
+
+
+class Display:
+    """A connection to the test's X display."""
+
+    def __init__(self):
+        self.x = xdisplay.Display()
+        self.root = self.x.screen().root
+        self.net_wm_name = self.x.intern_atom("_NET_WM_NAME")
+        self.utf8 = self.x.intern_atom("UTF8_STRING")
+
+    def title(self, window):
+        try:
+            prop = window.get_full_property(self.net_wm_name, self.utf8)
+            if prop is not None:
+                return prop.value.decode("utf-8", "replace")
+            name = window.get_wm_name()
+            return name if isinstance(name, str) else None
+        except Exception:  # the window went away
+            return None
+
+    def clients(self):
+        """Top-level client windows (under the window manager's frames), with titles."""
+        found = []
+
+        def walk(window, depth):
+            try:
+                children = window.query_tree().children
+            except Exception:
+                return
+            for child in children:
+                title = self.title(child)
+                if title is not None and depth > 0:
+                    try:
+                        if child.get_attributes().map_state == X.IsViewable:
+                            found.append((child, title))
+                    except Exception:
+                        pass
+                if depth < 3:
+                    walk(child, depth + 1)
+
+        walk(self.root, 0)
+        return found
+
+    def windows_titled(self, title):
+        return [w for w, t in self.clients() if t == title]
+
+    def frame_of(self, window):
+        """The window manager's frame: the ancestor that is a child of the root."""
+        while True:
+            parent = window.query_tree().parent
+            if parent.id == self.root.id:
+                return window
+            window = parent
+
+    def frame_geometry(self, window):
+        frame = self.frame_of(window)
+        g = frame.get_geometry()
+        return g.x, g.y, g.width, g.height
+
+    def screen_size(self):
+        s = self.x.screen()
+        return s.width_in_pixels, s.height_in_pixels
+
+
+def wait_for(predicate, timeout, step=0.02):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=10,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class ConfigureObserver:
+    """Records every size that the window manager's frames take, from outside the program."""
+
+    def __init__(self):
+        self.x = xdisplay.Display()
+        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.x.sync()
+        self.sizes = {}  # frame window id -> list of (width, height)
+        self.stop = False
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while not self.stop:
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == X.ConfigureNotify:
+                    self.sizes.setdefault(event.window.id, []).append(
+                        (event.width, event.height))
+            time.sleep(0.001)
+
+    def close(self):
+        self.stop = True
+        self.thread.join(timeout=2)
+        self.x.close()
+
+
+class StubPrograms:
+    """A temporary PATH of stub programs that record their name and arguments."""
+
+    def __init__(self, names):
+        self.folder = tempfile.mkdtemp(prefix="nurapon-stubs-")
+        self.log = os.path.join(self.folder, "started.log")
+        for name in names:
+            path = os.path.join(self.folder, name)
+            with open(path, "w") as stub:
+                stub.write(f'#!/bin/sh\necho "{name} $*" >> "{self.log}"\n')
+            os.chmod(path, 0o755)
+
+    def started(self):
+        try:
+            with open(self.log) as log:
+                return [line.strip() for line in log if line.strip()]
+        except FileNotFoundError:
+            return []
+
+
+class ProgramTest(unittest.TestCase):
+    """Starts the program on the test's display and ends it afterwards."""
+
+    stubs = ["notepad"]
+    windows_dir = None
+    system_dir = None
+
+    def setUp(self):
+        self.display = Display()
+        self.programs = StubPrograms(self.stubs)
+        self.empty = tempfile.mkdtemp(prefix="nurapon-empty-")
+        env = dict(os.environ)
+        env["PATH"] = self.programs.folder + ":/usr/bin:/bin"
+        env["NURAPON_WINDOWS_DIR"] = self.windows_dir or self.empty
+        env["NURAPON_SYSTEM_DIR"] = self.system_dir or self.empty
+        self.process = None
+        self.env = env
+
+    def start(self):
+        self.process = subprocess.Popen([program_path()], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        window = wait_for(lambda: self.display.windows_titled(TITLE), 10)
+        self.assertTrue(window, "the window did not open")
+        self.window = window[0]
+        # Opened once the growth has ended at the working width.
+        wait_for(lambda: self.display.frame_geometry(self.window)[2] == 318, 10)
+        return self.window
+
+    def tearDown(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=5)
+        self.display.x.close()
+
+    def exit_status(self, timeout=5):
+        return self.process.wait(timeout=timeout)
