@@ -32,11 +32,15 @@ void Form1::Form_Load() {
     desktop_.SetHeight(0);
     desktop_.SetWindowState(platform::kStateNormal);
     const auto windowsLength = ReadDirectory(
-        [&](char* buffer, std::uint32_t size) { return desktop_.GetWindowsDirectoryA(buffer, size); },
+        [&](char* buffer, std::uint32_t size) {
+            return desktop_.GetWindowsDirectoryA(buffer, size);
+        },
         state_.WinDir);
     state_.WinDirLen = platform::CheckedInt32(windowsLength);
     const auto systemLength = ReadDirectory(
-        [&](char* buffer, std::uint32_t size) { return desktop_.GetSystemDirectoryA(buffer, size); },
+        [&](char* buffer, std::uint32_t size) {
+            return desktop_.GetSystemDirectoryA(buffer, size);
+        },
         state_.SysDir);
     state_.SysDirLen = platform::CheckedInt16(systemLength);
     state_.Busy = false;

@@ -52,7 +52,9 @@ struct NoStepCase {
     bool growing;
 };
 
-void PrintTo(const NoStepCase& c, std::ostream* out) { *out << (c.growing ? "growth from width " : "shrink from width ") << c.width; }
+void PrintTo(const NoStepCase& c, std::ostream* out) {
+    *out << (c.growing ? "growth from width " : "shrink from width ") << c.width;
+}
 
 class NoStepTest : public FormTest, public ::testing::WithParamInterface<NoStepCase> {};
 
@@ -118,7 +120,9 @@ struct FailureCase {
     int nth;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.operation << " call " << c.nth; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.operation << " call " << c.nth;
+}
 
 class GrowthFailureTest : public FormTest, public ::testing::WithParamInterface<FailureCase> {};
 

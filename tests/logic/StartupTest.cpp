@@ -57,7 +57,9 @@ struct DirectoryCase {
     std::int32_t length;
 };
 
-void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << "path of " << c.path.size() << " bytes"; }
+void PrintTo(const DirectoryCase& c, std::ostream* out) {
+    *out << "path of " << c.path.size() << " bytes";
+}
 
 class DirectoryTest : public FormTest, public ::testing::WithParamInterface<DirectoryCase> {};
 

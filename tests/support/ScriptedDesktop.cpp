@@ -13,7 +13,9 @@
 namespace testing_desktop {
 namespace {
 
-std::string Bool(bool value) { return value ? "True" : "False"; }
+std::string Bool(bool value) {
+    return value ? "True" : "False";
+}
 
 std::string AnswerName(int answer) {
     switch (answer) {
@@ -51,8 +53,7 @@ public:
 
     bool FileExists(std::string_view path) override {
         const bool exists = desktop_.existingFiles.contains(std::string(path));
-        desktop_.Call("FileExists",
-                      "FileExists(\"" + std::string(path) + "\")->" + Bool(exists));
+        desktop_.Call("FileExists", "FileExists(\"" + std::string(path) + "\")->" + Bool(exists));
         return exists;
     }
 
@@ -72,7 +73,9 @@ void ScriptedDesktop::FailCall(const std::string& operation, int nth) {
     failures_[operation].insert(nth);
 }
 
-void ScriptedDesktop::AtPump(int nth, Event event) { pumpEvents_.emplace(nth, event); }
+void ScriptedDesktop::AtPump(int nth, Event event) {
+    pumpEvents_.emplace(nth, event);
+}
 
 void ScriptedDesktop::SetGeometry(float newLeft, float newTop, float newWidth, float newHeight) {
     left = newLeft;
@@ -165,8 +168,10 @@ void ScriptedDesktop::PumpEvents() {
             platform::DeliverClick(*this, *events_);
         } else {
             const auto mode = std::get<CloseRequest>(event).unloadMode;
-            Record("Form_QueryUnload(" + std::to_string(mode) + ")");
+            const std::string request = "Form_QueryUnload(" + std::to_string(mode) + ")";
+            Record(request);
             platform::DeliverClose(*this, *events_, mode);
+            Record(request + " kept the window");
         }
     }
 }
@@ -175,7 +180,9 @@ void ScriptedDesktop::Sleep(std::uint32_t milliseconds) {
     Call("Sleep", "Sleep(" + std::to_string(milliseconds) + ")");
 }
 
-void ScriptedDesktop::SeedRandom() { Call("SeedRandom", "SeedRandom()"); }
+void ScriptedDesktop::SeedRandom() {
+    Call("SeedRandom", "SeedRandom()");
+}
 
 float ScriptedDesktop::NextRandom() {
     const float value = randoms_.empty() ? randomFallback : randoms_.front();
@@ -274,7 +281,9 @@ void ScriptedDesktop::Move(float newLeft, float newTop, float newWidth, float ne
     height = Realise(newHeight, minimumHeight, std::nullopt);
 }
 
-void ScriptedDesktop::Refresh() { Call("Refresh", "Refresh()"); }
+void ScriptedDesktop::Refresh() {
+    Call("Refresh", "Refresh()");
+}
 
 void ScriptedDesktop::Show() {
     Call("Show", "Show()");

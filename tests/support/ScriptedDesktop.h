@@ -21,8 +21,8 @@ struct ProgramEnded {
 
 // How the window system realises a requested geometry.
 enum class Geometry {
-    Exact,         // as requested
-    WholePixels,   // rounded to whole pixels of 15 twips
+    Exact,        // as requested
+    WholePixels,  // rounded to whole pixels of 15 twips
 };
 
 struct Click {};

@@ -12,7 +12,9 @@ namespace {
 constexpr int kQuestionNoDefault = MB_YESNO + MB_ICONQUESTION + MB_DEFBUTTON2;
 constexpr int kQuestion = MB_YESNO + MB_ICONQUESTION;
 
-void KeepWindow(std::int16_t& Cancel) { Cancel = 1; }
+void KeepWindow(std::int16_t& Cancel) {
+    Cancel = 1;
+}
 
 }  // namespace
 

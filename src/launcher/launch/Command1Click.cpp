@@ -7,8 +7,7 @@ namespace launcher {
 using namespace platform;
 
 void Form1::Command1_Click() {
-    if (desktop_.ShowMessage(resources::kOpenNotepadQuestion, MB_YESNO + MB_ICONQUESTION) ==
-        IDNO) {
+    if (desktop_.ShowMessage(resources::kOpenNotepadQuestion, MB_YESNO + MB_ICONQUESTION) == IDNO) {
         desktop_.ShowMessage(resources::kRefusalOverruled, MB_ICONWARNING);
     }
     desktop_.ShowMessage(resources::kPleaseWait, MB_ICONINFORMATION);

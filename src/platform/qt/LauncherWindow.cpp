@@ -9,7 +9,9 @@
 namespace platform::qt {
 namespace {
 
-int Pixels(int twips) { return twips / kTwipsPerPixel; }
+int Pixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
 
 QRect PixelRect(const Bounds& bounds) {
     return {Pixels(bounds.left), Pixels(bounds.top), Pixels(bounds.width), Pixels(bounds.height)};

@@ -52,8 +52,8 @@ int ShowMessageBox(QWidget* owner, std::string_view text, int style) {
     const bool yesNo = (style & kButtonSetMask) == MB_YESNO;
     YesNoBox box(owner);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowTitle(QString::fromUtf8(kApplicationTitle.data(),
-                                         qsizetype(kApplicationTitle.size())));
+    box.setWindowTitle(
+        QString::fromUtf8(kApplicationTitle.data(), qsizetype(kApplicationTitle.size())));
     box.setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
     box.setIcon(IconOf(style));
     box.setTextFormat(Qt::PlainText);

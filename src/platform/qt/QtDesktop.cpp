@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,7 +11,6 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -30,22 +30,27 @@ namespace platform::qt {
 namespace {
 
 const auto kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-constexpr auto kOnlyTheWindowSystem = QEventLoop::ExcludeUserInputEvents |
-                                      QEventLoop::ExcludeSocketNotifiers;
+constexpr auto kOnlyTheWindowSystem =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
 constexpr int kShowTimeout = 3000;
 constexpr int kGeometryTimeout = 250;
 
 // Window positioning is needed, which Wayland does not give to clients: use XWayland.
 int& PreferX11(int& argc) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     return argc;
 }
 
-int ToPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-float ToTwips(int pixels) { return static_cast<float>(pixels * kTwipsPerPixel); }
+int ToPixels(float twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+float ToTwips(int pixels) {
+    return static_cast<float>(pixels * kTwipsPerPixel);
+}
 
 std::string DirectoryFromEnvironment(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
@@ -142,7 +147,8 @@ void QtDesktop::DeliverQueuedCloses() {
 }
 
 void QtDesktop::WaitFor(const std::function<bool()>& done, int milliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (true) {
         QCoreApplication::processEvents(kOnlyTheWindowSystem);
         if (done() || std::chrono::steady_clock::now() >= deadline) {
@@ -190,7 +196,9 @@ std::unique_ptr<FileSystemObject> QtDesktop::CreateFileSystemObject() {
     return std::make_unique<QtFileSystemObject>();
 }
 
-void QtDesktop::StartProgram(std::string_view name, int /*windowStyle*/) { StartDetached(name); }
+void QtDesktop::StartProgram(std::string_view name, int /*windowStyle*/) {
+    StartDetached(name);
+}
 
 std::uint32_t QtDesktop::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
     return WriteDirectory(DirectoryFromEnvironment("NURAPON_WINDOWS_DIR", "/usr/bin"), buffer,
@@ -217,10 +225,18 @@ void QtDesktop::ReportFailureAndEndNow(std::string_view error) {
     ::_exit(EXIT_FAILURE);
 }
 
-float QtDesktop::Left() { return ToTwips(window_->frameGeometry().x()); }
-float QtDesktop::Top() { return ToTwips(window_->frameGeometry().y()); }
-float QtDesktop::Width() { return ToTwips(window_->frameGeometry().width()); }
-float QtDesktop::Height() { return ToTwips(window_->frameGeometry().height()); }
+float QtDesktop::Left() {
+    return ToTwips(window_->frameGeometry().x());
+}
+float QtDesktop::Top() {
+    return ToTwips(window_->frameGeometry().y());
+}
+float QtDesktop::Width() {
+    return ToTwips(window_->frameGeometry().width());
+}
+float QtDesktop::Height() {
+    return ToTwips(window_->frameGeometry().height());
+}
 
 void QtDesktop::SetLeft(float twips) {
     QRect frame = window_->frameGeometry();
@@ -315,9 +331,15 @@ void QtDesktop::SetMousePointer(int pointer) {
     window_->setCursor(pointer == kHourglassPointer ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
-void QtDesktop::SetCommand1Enabled(bool enabled) { window_->command1.setEnabled(enabled); }
-void QtDesktop::SetLabel1Visible(bool visible) { window_->label1.setVisible(visible); }
-void QtDesktop::SetProgressBar1Visible(bool visible) { window_->progressBar1.setVisible(visible); }
+void QtDesktop::SetCommand1Enabled(bool enabled) {
+    window_->command1.setEnabled(enabled);
+}
+void QtDesktop::SetLabel1Visible(bool visible) {
+    window_->label1.setVisible(visible);
+}
+void QtDesktop::SetProgressBar1Visible(bool visible) {
+    window_->progressBar1.setVisible(visible);
+}
 
 void QtDesktop::SetProgressBar1Value(float value) {
     if (!(value >= float(window_->progressBar1.minimum()) &&
