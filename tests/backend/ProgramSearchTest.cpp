@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/RuntimeError.h"
+#include "platform/qt/ProgramNames.h"
+#include "platform/qt/ProgramSearch.h"
+
+namespace platform::qt {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+// A temporary folder of stub programs; PATH and the working directory are restored after.
+class ProgramSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/nurapon-search-XXXXXX";
+        root_ = ::mkdtemp(pattern);
+        folder_ = root_ / "bin";
+        fs::create_directories(folder_);
+        const char* path = std::getenv("PATH");
+        savedPath_ = path != nullptr ? path : "";
+        savedDirectory_ = fs::current_path();
+    }
+    void TearDown() override {
+        ::setenv("PATH", savedPath_.c_str(), 1);
+        fs::current_path(savedDirectory_);
+        fs::remove_all(root_);
+    }
+
+    // A program that writes its name and where its standard input goes into a marker file.
+    fs::path Stub(const fs::path& folder, const std::string& name, bool executable = true) {
+        const fs::path file = folder / name;
+        std::ofstream(file) << "#!/bin/sh\necho \"" << name
+                            << " $(/bin/readlink /proc/self/fd/0)\" >> " << Marker() << "\n";
+        fs::permissions(file, executable ? fs::perms::owner_all : fs::perms::owner_read);
+        return file;
+    }
+    fs::path Marker() const { return root_ / "started"; }
+
+    // What the stubs wrote, once the expected number of lines is there or two seconds passed.
+    std::vector<std::string> Started(std::size_t expected) const {
+        std::vector<std::string> lines;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (true) {
+            lines.clear();
+            std::ifstream marker(Marker());
+            for (std::string line; std::getline(marker, line);) {
+                lines.push_back(line);
+            }
+            if (lines.size() >= expected || std::chrono::steady_clock::now() > deadline) {
+                return lines;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    fs::path root_;
+    fs::path folder_;
+    std::string savedPath_;
+    fs::path savedDirectory_;
+};
+
+TEST(ProgramNamesTest, AWindowsNameStandsForItselfItsStemAndTheNativePrograms) {
+    EXPECT_THAT(CandidateNames("NOTEPAD.EXE"),
+                ElementsAre("NOTEPAD.EXE", "notepad", "gnome-text-editor", "gedit", "kate",
+                            "kwrite", "mousepad", "pluma", "xed", "featherpad"));
+    EXPECT_THAT(CandidateNames("paint.exe"), ElementsAre("paint.exe", "paint", "kolourpaint",
+                                                         "pinta", "drawing", "mtpaint", "gpaint"));
+    EXPECT_THAT(CandidateNames("other.exe"), ElementsAre("other.exe", "other"));
+}
+
+TEST(ProgramNamesTest, ABackslashSeparatesAndALeadingOneIsTheRootFolder) {
+    struct Case {
+        std::string path;
+        std::string folder;
+        std::string name;
+    };
+    for (const Case& c : {Case{"\\mspaint.exe", "/", "mspaint.exe"},
+                          Case{"/usr/bin\\mspaint.exe", "/usr/bin", "mspaint.exe"},
+                          Case{"C:\\WINDOWS\\paint.exe", "C:/WINDOWS", "paint.exe"}}) {
+        const SplitPath split = SplitWindowsPath(c.path);
+        EXPECT_EQ(split.folder, c.folder) << c.path;
+        EXPECT_EQ(split.name, c.name) << c.path;
+    }
+}
+
+TEST_F(ProgramSearchTest, AProgramExistsWhenOneOfItsNamesIsAnExecutableFileInTheFolder) {
+    const std::string folder = folder_.string();
+    EXPECT_FALSE(ProgramFileExists(folder + "\\mspaint.exe"));
+    Stub(folder_, "pinta", false);
+    EXPECT_FALSE(ProgramFileExists(folder + "\\mspaint.exe")) << "not executable";
+    fs::create_directory(folder_ / "mspaint");
+    EXPECT_FALSE(ProgramFileExists(folder + "\\mspaint.exe")) << "a folder is no program";
+    Stub(folder_, "kolourpaint");
+    EXPECT_TRUE(ProgramFileExists(folder + "\\mspaint.exe"));
+    EXPECT_TRUE(ProgramFileExists(folder + "\\paint.exe"));
+    EXPECT_FALSE(ProgramFileExists(folder + "\\NOTEPAD.EXE"));
+    EXPECT_FALSE(ProgramFileExists((root_ / "missing").string() + "\\mspaint.exe"));
+}
+
+TEST_F(ProgramSearchTest, StartsTheStubDetachedFromAbsolutePathEntriesOnlyAndReapsIt) {
+    // A program planted in the working directory and in relative PATH entries is never run.
+    Stub(root_, "NOTEPAD.EXE");
+    fs::create_directory(root_ / "relative");
+    Stub(root_ / "relative", "notepad");
+    fs::current_path(root_);
+    Stub(folder_, "gedit");
+    ::setenv("PATH", ("relative::.:" + folder_.string()).c_str(), 1);
+
+    StartDetached("NOTEPAD.EXE");
+
+    EXPECT_THAT(Started(1), ElementsAre("gedit /dev/null"));
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "a child was left to reap";
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(ProgramSearchTest, NothingToStartIsARunTimeError) {
+    ::setenv("PATH", folder_.string().c_str(), 1);
+    EXPECT_THROW(StartDetached("mspaint.exe"), RuntimeError);
+}
+
+TEST_F(ProgramSearchTest, AnExecFailureIsARunTimeErrorNotASuccess) {
+    const fs::path broken = folder_ / "mspaint";
+    std::ofstream(broken) << "\x7f"
+                             "ELF this is no program";
+    fs::permissions(broken, fs::perms::owner_all);
+    ::setenv("PATH", folder_.string().c_str(), 1);
+
+    EXPECT_THROW(StartDetached("mspaint.exe"), RuntimeError);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+}  // namespace
+}  // namespace platform::qt
