@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev
     fonts-ipafont-gothic
     xvfb xauth openbox xdotool wmctrl x11-utils python3 python3-xlib
+    dbus at-spi2-core python3-pyatspi
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command on a desktop of its own: a fresh Xvfb display with the openbox window
-# manager, both ended afterwards. The command's exit status is the script's.
+# manager and a D-Bus session with the accessibility bus, all ended afterwards. The command's
+# exit status is the script's.
 set -u
+if [ -z "${WITH_DESKTOP_SESSION:-}" ]; then
+    export WITH_DESKTOP_SESSION=1
+    exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+fi
+
 workdir=$(mktemp -d)
 cleanup() {
-    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
-    wait 2>/dev/null
+    for pid in ${a11y_pid:-} ${wm_pid:-} ${x_pid:-}; do
+        kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null || true
     rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -24,6 +31,9 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR="$workdir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 # Ready once openbox has taken the screen.
@@ -31,4 +41,10 @@ for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
 done
+
+# Programs on this desktop show their widgets to the accessibility interface.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+a11y_pid=$!
+
 "$@"

@@ -180,3 +180,83 @@ class ProgramTest(unittest.TestCase):
 
     def exit_status(self, timeout=5):
         return self.process.wait(timeout=timeout)
+
+
+class Boxes:
+    """The program's message boxes, answered from the keyboard."""
+
+    def __init__(self, test):
+        self.test = test
+        self.display = test.display
+
+    def current(self):
+        boxes = self.display.windows_titled(BOX_TITLE)
+        return boxes[0] if boxes else None
+
+    def wait(self, timeout=15):
+        box = wait_for(self.current, timeout)
+        self.test.assertIsNotNone(box, "no message box appeared")
+        return box
+
+    def answer(self, key, text=None, timeout=15):
+        """Waits for a box, checks its text, presses the key in it and waits until it has
+        gone. Returns what the box showed: its text, its buttons and the default button."""
+        box = self.wait(timeout)
+        shown = wait_for(box_contents, 5)
+        self.test.assertIsNotNone(shown, "the box is not readable through accessibility")
+        if text is not None:
+            self.test.assertEqual(shown.text, text)
+        xdotool("windowfocus", "--sync", str(box.id))
+        xdotool("key", "--clearmodifiers", key)
+        gone = wait_for(lambda: all(b.id != box.id for b in
+                                    self.display.windows_titled(BOX_TITLE)), 5)
+        self.test.assertTrue(gone, f"the box stayed open after {key}")
+        return shown
+
+    def none_within(self, seconds):
+        return wait_for(self.current, seconds) is None
+
+
+class BoxContents:
+    def __init__(self, text, buttons, default):
+        self.text, self.buttons, self.default = text, buttons, default
+
+    def __repr__(self):
+        return f"BoxContents({self.text!r}, {self.buttons!r}, default={self.default!r})"
+
+
+def _accessible_children(accessible):
+    return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+
+
+def box_contents():
+    """The open message box as the accessibility interface shows it, or None."""
+    import pyatspi
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    for application in _accessible_children(desktop):
+        if application is None or application.name != "nurapon":
+            continue
+        for window in _accessible_children(application):
+            if window is None or window.getRoleName() != "alert":
+                continue
+            texts, buttons, default = [], [], None
+            pending = [window]
+            while pending:
+                node = pending.pop(0)
+                role = node.getRoleName()
+                if role == "label":
+                    texts.append(node.name)
+                elif role == "push button":
+                    buttons.append(node.name)
+                    if node.getState().contains(pyatspi.STATE_IS_DEFAULT):
+                        default = node.name
+                pending.extend(c for c in _accessible_children(node) if c is not None)
+            if texts and buttons:
+                return BoxContents(texts[0], buttons, default)
+    return None
+
+
+def press(window, key):
+    xdotool("windowfocus", "--sync", str(window.id))
+    xdotool("key", "--clearmodifiers", key)
