@@ -176,8 +176,6 @@ void QtDesktop::PumpEvents() {
 }
 
 void QtDesktop::Sleep(std::uint32_t milliseconds) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    PushToScreen();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
