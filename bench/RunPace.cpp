@@ -27,14 +27,16 @@ public:
     using ForwardingDesktop::ForwardingDesktop;
     int ShowMessage(std::string_view, int style) override {
         return (style & platform::kButtonSetMask) == platform::MB_YESNO ? platform::IDYES
-                                                                         : platform::IDOK;
+                                                                        : platform::IDOK;
     }
     void StartProgram(std::string_view, int) override {}
     void Sleep(std::uint32_t milliseconds) override {
         ++ticks;
         Timed(sleeping, [&] { ForwardingDesktop::Sleep(milliseconds); });
     }
-    void PumpEvents() override { Timed(pumping, [&] { ForwardingDesktop::PumpEvents(); }); }
+    void PumpEvents() override {
+        Timed(pumping, [&] { ForwardingDesktop::PumpEvents(); });
+    }
     void SetProgressBar1Value(float value) override {
         Timed(setting, [&] { ForwardingDesktop::SetProgressBar1Value(value); });
     }

@@ -20,8 +20,8 @@ QtDesktop& Desktop() {
     static int argc = 1;
     static char name[] = "qt_backend_tests";
     static char* argv[] = {name, nullptr};
-    static QtDesktop desktop(argc, argv, launcher::kForm1Design);
-    return desktop;
+    static auto* desktop = new QtDesktop(argc, argv, launcher::kForm1Design);  // never ended
+    return *desktop;
 }
 
 // Counts the events the window delivers, standing in for the program's handlers.
