@@ -61,8 +61,8 @@ private:
     ScriptedDesktop& desktop_;
 };
 
-void ScriptedDesktop::Answer(std::initializer_list<int> answers) {
-    answers_.insert(answers_.end(), answers);
+void ScriptedDesktop::Answer(const std::vector<int>& answers) {
+    answers_.insert(answers_.end(), answers.begin(), answers.end());
 }
 
 void ScriptedDesktop::Randoms(std::initializer_list<float> values) {

@@ -51,7 +51,7 @@ public:
 
     void Attach(platform::FormEvents& events) { events_ = &events; }
     // Answers to the Yes/No boxes, in order; an OK box answers IDOK by itself.
-    void Answer(std::initializer_list<int> answers);
+    void Answer(const std::vector<int>& answers);
     void Randoms(std::initializer_list<float> values);
     // The nth call (from 1) of the named operation fails; the names are those of the
     // transcript, with "=" for a property write ("Width=", "Command1.Enabled=").
