@@ -1,0 +1,136 @@
+"""Closing the real window: the chain of questions, the goodbye, and the requests that end
+the program at once."""
+
+import os
+import signal
+import time
+import unittest
+
+from desktop import Boxes, ConfigureObserver, ProgramTest, press, wait_for
+
+Q1 = "終了していいですか？"
+Q2 = "本当に終了しますか？"
+Q3 = "もう一回ぐらいメモ帳を立ち上げてみませんか？"
+Q4 = "今ならキャンセルできます。閉じるのキャンセルしますか？"
+Q5 = "さようなら？"
+W = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
+T = "ありがとうございます。ランチャーに戻ります。"
+G = "じゃーねー"
+ASK = "メモ帳を開きますか？"
+READY = "お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？"
+YES, NO = "はい(Y)", "いいえ(N)"
+
+
+def close_request(window):
+    """The window manager's close request, as its close box sends it."""
+    os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+
+
+class CloseTest(ProgramTest):
+    def test_the_goodbye_shrinks_minimises_and_ends_with_status_0(self):
+        window = self.start()
+        boxes = Boxes(self)
+        press(window, "alt+F4")
+        q1 = boxes.answer("y", Q1)
+        self.assertEqual((q1.buttons, q1.default), ([YES, NO], NO))
+        boxes.answer("y", Q2)
+        q3 = boxes.answer("n", Q3)
+        self.assertEqual(q3.default, YES)
+        boxes.answer("n", Q4)
+        q5 = boxes.answer("y", Q5)
+        self.assertEqual(q5.default, NO)
+        frame = self.display.frame_of(window).id
+        observer = ConfigureObserver()
+        try:
+            boxes.answer("Return", G)
+            self.assertEqual(self.exit_status(10), 0)
+        finally:
+            observer.close()
+        # 14 shrink steps from 318 pixels to about 133 (2000 twips), seen from outside.
+        widths = sorted(set(w for w, _ in observer.sizes.get(frame, []) if w < 318))
+        self.assertGreaterEqual(len(widths), 10, widths)
+        self.assertLessEqual(min(widths), 134)
+        self.assertEqual(self.programs.started(), [])
+
+    def test_enter_on_the_first_question_keeps_the_window(self):
+        window = self.start()
+        boxes = Boxes(self)
+        close_request(window)
+        boxes.answer("Return", Q1)
+        self.assertTrue(boxes.none_within(0.5))
+        self.assertIsNone(self.process.poll())
+        # The next request starts again at the first question.
+        close_request(window)
+        boxes.answer("y", Q1)
+        boxes.answer("y", Q2)
+        boxes.answer("n", Q3)
+        boxes.answer("Return", Q4)
+        boxes.answer("Return", T)
+        self.assertIsNone(self.process.poll())
+
+    def test_a_close_request_during_a_button_run_shows_nothing(self):
+        window = self.start()
+        boxes = Boxes(self)
+        press(window, "Return")
+        boxes.answer("Return", ASK)
+        boxes.answer("Return", W)
+        time.sleep(0.5)
+        close_request(window)
+        ready = boxes.answer("y", timeout=15)
+        self.assertEqual(ready.text, READY)
+        self.assertEqual(wait_for(self.programs.started, 5), ["notepad"])
+        self.assertIsNone(self.process.poll())
+
+    def test_a_close_request_during_a_run_from_the_chain_starts_the_chain_again(self):
+        window = self.start()
+        boxes = Boxes(self)
+        close_request(window)
+        boxes.answer("y", Q1)
+        boxes.answer("y", Q2)
+        boxes.answer("y", Q3)
+        boxes.answer("Return", W)
+        time.sleep(0.5)
+        close_request(window)
+        boxes.answer("y", Q1)  # nested, in the middle of the run
+        boxes.answer("y", Q2)
+        boxes.answer("n", Q3)
+        boxes.answer("n", Q4)
+        boxes.answer("y", Q5)
+        boxes.answer("Return", G)
+        self.assertEqual(self.exit_status(10), 0)
+        self.assertEqual(self.programs.started(), [])
+
+
+class SignalTest(ProgramTest):
+    def ends_at_once(self, signal_number):
+        started = time.monotonic()
+        self.process.send_signal(signal_number)
+        status = self.exit_status(5)
+        self.assertLess(time.monotonic() - started, 1.0)
+        self.assertEqual(status, 0)
+        self.assertEqual(self.display.windows_titled("QUAZ"), [])
+
+    def test_sigterm_in_a_dialog_ends_the_program_at_once(self):
+        window = self.start()
+        close_request(window)
+        Boxes(self).wait()
+        self.ends_at_once(signal.SIGTERM)
+
+    def test_sighup_during_a_run_ends_the_program_before_anything_starts(self):
+        window = self.start()
+        boxes = Boxes(self)
+        press(window, "Return")
+        boxes.answer("Return", ASK)
+        boxes.answer("Return", W)
+        time.sleep(0.5)
+        self.ends_at_once(signal.SIGHUP)
+        time.sleep(0.3)
+        self.assertEqual(self.programs.started(), [])
+
+    def test_sigint_when_idle_ends_the_program(self):
+        self.start()
+        self.ends_at_once(signal.SIGINT)
+
+
+if __name__ == "__main__":
+    unittest.main()
