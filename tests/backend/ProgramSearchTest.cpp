@@ -40,7 +40,7 @@ protected:
 
     // A program that writes its name and where its standard input goes into a marker file.
     fs::path Stub(const fs::path& folder, const std::string& name, bool executable = true) {
-        const fs::path file = folder / name;
+        fs::path file = folder / name;
         std::ofstream(file) << "#!/bin/sh\necho \"" << name
                             << " $(/bin/readlink /proc/self/fd/0)\" >> " << Marker() << "\n";
         fs::permissions(file, executable ? fs::perms::owner_all : fs::perms::owner_read);

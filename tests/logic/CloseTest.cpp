@@ -18,15 +18,20 @@ const std::string Q2 = "ShowMessage(0x124,\"本当に終了しますか？\")";
 const std::string Q3 = "ShowMessage(0x24,\"もう一回ぐらいメモ帳を立ち上げてみませんか？\")";
 const std::string W =
     "ShowMessage(0x40,\"立ち上げにはしばらく時間がかかります。しばらくお待ちください。\")->IDOK";
-const std::string Q4 = "ShowMessage(0x24,\"今ならキャンセルできます。閉じるのキャンセルしますか？\")";
+const std::string Q4 =
+    "ShowMessage(0x24,\"今ならキャンセルできます。閉じるのキャンセルしますか？\")";
 const std::string Q5 = "ShowMessage(0x124,\"さようなら？\")";
 const std::string T = "ShowMessage(0x40,\"ありがとうございます。ランチャーに戻ります。\")->IDOK";
 const std::string G = "ShowMessage(0x30,\"じゃーねー\")->IDOK";
 const std::string kReady =
     "ShowMessage(0x44,\"お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？\")";
 
-std::string Yes(const std::string& box) { return box + "->IDYES"; }
-std::string No(const std::string& box) { return box + "->IDNO"; }
+std::string Yes(const std::string& box) {
+    return box + "->IDYES";
+}
+std::string No(const std::string& box) {
+    return box + "->IDNO";
+}
 
 class CloseTest : public FormTest {
 protected:
@@ -49,7 +54,9 @@ struct ChainCase {
     std::vector<std::string> boxes;
 };
 
-void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ChainCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ChainTest : public CloseTest, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -62,17 +69,19 @@ TEST_P(ChainTest, EveryAnswerButTheGoodbyeKeepsTheWindowWithCancelAt1) {
     EXPECT_EQ(desktop.Calls("Move"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, ChainTest,
-    ::testing::Values(ChainCase{"No at Q1", {IDNO}, {No(Q1)}},
-                      ChainCase{"No at Q2", {IDYES, IDNO}, {Yes(Q1), No(Q2)}},
-                      ChainCase{"Yes at Q4", {IDYES, IDYES, IDNO, IDYES},
-                                {Yes(Q1), Yes(Q2), No(Q3), Yes(Q4), T}},
-                      ChainCase{"No at Q5", {IDYES, IDYES, IDNO, IDNO, IDNO},
-                                {Yes(Q1), Yes(Q2), No(Q3), No(Q4), No(Q5), T}}));
+INSTANTIATE_TEST_SUITE_P(Roads, ChainTest,
+                         ::testing::Values(ChainCase{"No at Q1", {IDNO}, {No(Q1)}},
+                                           ChainCase{"No at Q2", {IDYES, IDNO}, {Yes(Q1), No(Q2)}},
+                                           ChainCase{"Yes at Q4",
+                                                     {IDYES, IDYES, IDNO, IDYES},
+                                                     {Yes(Q1), Yes(Q2), No(Q3), Yes(Q4), T}},
+                                           ChainCase{
+                                               "No at Q5",
+                                               {IDYES, IDYES, IDNO, IDNO, IDNO},
+                                               {Yes(Q1), Yes(Q2), No(Q3), No(Q4), No(Q5), T}}));
 
 TEST_F(CloseTest, EveryReasonButLoggingOffAndTheTaskManagerTakesTheChain) {
-    for (const std::int16_t mode : {0, 1, 4, 5, -1}) {
+    for (const std::int16_t mode : std::initializer_list<std::int16_t>{0, 1, 4, 5, -1}) {
         desktop.Answer({IDNO});
         EXPECT_EQ(Request(mode), 1) << mode;
     }
@@ -88,8 +97,8 @@ TEST_F(CloseTest, LoggingOffAndTheTaskManagerEndTheProgramAtOnceEvenWhileBusy) {
             EXPECT_EQ(cancel, 0);
         }
     }
-    EXPECT_THAT(desktop.Transcript(), ElementsAre("EndProgram()", "EndProgram()", "EndProgram()",
-                                                  "EndProgram()"));
+    EXPECT_THAT(desktop.Transcript(),
+                ElementsAre("EndProgram()", "EndProgram()", "EndProgram()", "EndProgram()"));
 }
 
 TEST_F(CloseTest, ARequestWhileAButtonRunIsBusyIsRefusedWithoutAWord) {
@@ -107,9 +116,9 @@ TEST_F(CloseTest, YesToQ3ShowsTheWaitAndRunsALaunchWithBusyClear) {
 
     EXPECT_THAT(desktop.Lines({"ShowMessage"}),
                 ElementsAre(Yes(Q1), Yes(Q2), Yes(Q3), W, Yes(kReady)));
-    EXPECT_THAT(desktop.Lines({"StartProgram", "Command1_Click"}),
-                ElementsAre("Command1_Click not delivered: disabled",
-                            "StartProgram(\"NOTEPAD.EXE\",1)"));
+    EXPECT_THAT(
+        desktop.Lines({"StartProgram", "Command1_Click"}),
+        ElementsAre("Command1_Click not delivered: disabled", "StartProgram(\"NOTEPAD.EXE\",1)"));
     EXPECT_FALSE(form.State().Busy);
 }
 
@@ -134,7 +143,9 @@ struct GoodbyeCase {
     std::vector<std::string> stateCalls;
 };
 
-void PrintTo(const GoodbyeCase& c, std::ostream* out) { *out << "state " << c.windowState; }
+void PrintTo(const GoodbyeCase& c, std::ostream* out) {
+    *out << "state " << c.windowState;
+}
 
 class GoodbyeTest : public CloseTest, public ::testing::WithParamInterface<GoodbyeCase> {};
 
@@ -177,9 +188,8 @@ TEST_F(CloseTest, ANestedRequestDuringARunFromQ3SaysGoodbyeInTheMiddleOfIt) {
 
     EXPECT_EQ(Request(kUnloadFormControlMenu), std::nullopt);
 
-    EXPECT_THAT(desktop.Lines({"ShowMessage"}),
-                ElementsAre(Yes(Q1), Yes(Q2), Yes(Q3), W, Yes(Q1), Yes(Q2), No(Q3), No(Q4),
-                            Yes(Q5), G));
+    EXPECT_THAT(desktop.Lines({"ShowMessage"}), ElementsAre(Yes(Q1), Yes(Q2), Yes(Q3), W, Yes(Q1),
+                                                            Yes(Q2), No(Q3), No(Q4), Yes(Q5), G));
     EXPECT_EQ(desktop.Calls("StartProgram"), 0);
     EXPECT_EQ(desktop.Calls("Sleep"), 2);
     EXPECT_EQ(desktop.Transcript().back(), "EndProgram()");

@@ -149,15 +149,12 @@ int ScriptedDesktop::ShowMessage(std::string_view text, int style) {
 void ScriptedDesktop::PumpEvents() {
     Call("PumpEvents", "PumpEvents()");
     const int nth = Calls("PumpEvents");
-    const auto [first, last] = pumpEvents_.equal_range(nth);
-    const std::vector<Event> due = [&] {
-        std::vector<Event> events;
-        for (auto it = first; it != last; ++it) {
-            events.push_back(it->second);
-        }
-        return events;
-    }();
-    pumpEvents_.erase(first, last);
+    const auto range = pumpEvents_.equal_range(nth);
+    std::vector<Event> due;
+    for (auto it = range.first; it != range.second; ++it) {
+        due.push_back(it->second);
+    }
+    pumpEvents_.erase(range.first, range.second);
     for (const Event& event : due) {
         if (std::holds_alternative<Click>(event)) {
             if (!command1Enabled) {

@@ -135,7 +135,7 @@ bool ProgramFileExists(std::string_view windowsPath) {
     }
     const auto names = CandidateNames(split.name);
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return IsExecutableFile(split.folder + "/" + name);
+        return IsExecutableFile(std::string(split.folder).append("/").append(name));
     });
 }
 
@@ -143,7 +143,7 @@ void StartDetached(std::string_view bareName) {
     const auto folders = SearchFolders();
     for (const std::string& name : CandidateNames(bareName)) {
         for (const std::string& folder : folders) {
-            const std::string file = folder + "/" + name;
+            const std::string file = std::string(folder).append("/").append(name);
             if (IsExecutableFile(file) && Spawn(file, name)) {
                 return;
             }
