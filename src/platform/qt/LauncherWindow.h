@@ -37,7 +37,4 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-// An icon image as a Qt image, transparent around the drawing.
-QImage ToImage(const IconImage& icon);
-
 }  // namespace platform::qt

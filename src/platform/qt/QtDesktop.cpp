@@ -87,7 +87,7 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     : application_(PreferX11(argc), argv) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QApplication::setApplicationName(QStringLiteral("nurapon"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("nurapon"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.nurapon.Nurapon"));
     QApplication::setQuitOnLastWindowClosed(false);
     window_ = std::make_unique<LauncherWindow>(design);
     waker_ = std::make_unique<Handler>(*this);
