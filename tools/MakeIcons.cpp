@@ -16,10 +16,9 @@ int main(int argc, char** argv) {
     const QImage large = platform::qt::ToImage(launcher::kForm1Design.icon32);
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         const QImage& source = size % 32 == 0 ? large : small;
-        const QImage image =
-            size == source.width() ? source
-                                   : source.scaled(size, size, Qt::KeepAspectRatio,
-                                                   Qt::FastTransformation);
+        const QImage image = size == source.width() ? source
+                                                    : source.scaled(size, size, Qt::KeepAspectRatio,
+                                                                    Qt::FastTransformation);
         const QString folder = QString("%1/%2x%2/apps").arg(argv[1]).arg(size);
         if (!QDir().mkpath(folder) || !image.save(folder + "/nurapon.png", "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(folder));

@@ -174,6 +174,8 @@ class ProgramTest(unittest.TestCase):
 
     def tearDown(self):
         if self.process and self.process.poll() is None:
+            # Nothing the program started is left for it to reap.
+            self.assertEqual([c for c in children_of(self.process.pid) if c[1] == "Z"], [])
             self.process.kill()
             self.process.wait(timeout=5)
         self.display.x.close()
@@ -255,6 +257,27 @@ def box_contents():
             if texts and buttons:
                 return BoxContents(texts[0], buttons, default)
     return None
+
+
+def click(window, x, y):
+    """A click of the mouse at a point of the window's client area, in pixels."""
+    xdotool("mousemove", "--sync", "--window", str(window.id), str(x), str(y))
+    xdotool("click", "1")
+
+
+def children_of(pid):
+    """The processes whose parent is pid, zombies included."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+                if int(fields[1]) == pid:
+                    found.append((int(entry), fields[0]))
+            except (OSError, IndexError, ValueError):
+                pass
+    return found
 
 
 def press(window, key):

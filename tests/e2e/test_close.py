@@ -110,22 +110,26 @@ class SignalTest(ProgramTest):
         self.assertEqual(status, 0)
         self.assertEqual(self.display.windows_titled("QUAZ"), [])
 
-    def test_sigterm_in_a_dialog_ends_the_program_at_once(self):
-        window = self.start()
-        close_request(window)
-        Boxes(self).wait()
-        self.ends_at_once(signal.SIGTERM)
+    def test_sigterm_and_sighup_in_a_dialog_end_the_program_at_once(self):
+        for signal_number in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=signal_number.name):
+                window = self.start()
+                close_request(window)
+                Boxes(self).wait()
+                self.ends_at_once(signal_number)
 
-    def test_sighup_during_a_run_ends_the_program_before_anything_starts(self):
-        window = self.start()
-        boxes = Boxes(self)
-        press(window, "Return")
-        boxes.answer("Return", ASK)
-        boxes.answer("Return", W)
-        time.sleep(0.5)
-        self.ends_at_once(signal.SIGHUP)
-        time.sleep(0.3)
-        self.assertEqual(self.programs.started(), [])
+    def test_sigterm_and_sighup_during_a_run_end_it_before_anything_starts(self):
+        for signal_number in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=signal_number.name):
+                window = self.start()
+                boxes = Boxes(self)
+                press(window, "Return")
+                boxes.answer("Return", ASK)
+                boxes.answer("Return", W)
+                time.sleep(0.5)
+                self.ends_at_once(signal_number)
+                time.sleep(0.3)
+                self.assertEqual(self.programs.started(), [])
 
     def test_sigint_when_idle_ends_the_program(self):
         self.start()

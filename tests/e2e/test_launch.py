@@ -3,7 +3,7 @@
 import time
 import unittest
 
-from desktop import Boxes, ProgramTest, press, wait_for
+from desktop import Boxes, ProgramTest, click, press, wait_for
 
 YES, NO, OK = "はい(Y)", "いいえ(N)", "OK"
 ASK = "メモ帳を開きますか？"
@@ -45,7 +45,11 @@ class LaunchTest(ProgramTest):
 
     def test_no_at_the_ready_question_without_paint_falls_back_to_notepad(self):
         window = self.start()
-        boxes, _ = self.run_to_ready(window, "n")
+        boxes = Boxes(self)
+        click(window, 155, 52)  # the mouse on the button
+        boxes.answer("n", ASK)
+        boxes.answer("Return", OVERRULED)
+        boxes.answer("Return", WAIT)
         boxes.answer("n", READY)
         boxes.answer("Return", PAINT)
         boxes.answer("Return", NO_PAINT)

@@ -92,6 +92,7 @@ LauncherWindow::LauncherWindow(const WindowDesign& design)
     progressBar1.setOrientation(Qt::Horizontal);
     progressBar1.setTextVisible(false);
     progressBar1.setFocusPolicy(Qt::NoFocus);
+    progressBar1.setAccessibleName(QStringLiteral("進行状況"));
     progressBar1.setVisible(false);
 
     // The tab order of the design; only the button takes the focus.
