@@ -1,8 +1,9 @@
 """The real window: it grows visibly out of the centre of the screen and opens idle."""
 
+import subprocess
 import unittest
 
-from desktop import ConfigureObserver, ProgramTest, TITLE, wait_for
+from desktop import Boxes, ConfigureObserver, ProgramTest, TITLE, program_path
 
 
 class WindowTest(ProgramTest):
@@ -30,6 +31,27 @@ class WindowTest(ProgramTest):
         self.assertEqual(len(self.display.windows_titled(TITLE)), 1)
         self.assertEqual(self.display.windows_titled("QUAZ"), [])
         self.assertIsNone(self.process.poll())
+
+    def test_under_a_wayland_session_the_program_uses_x11_through_xwayland(self):
+        self.env["WAYLAND_DISPLAY"] = "wayland-nurapon-test"
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.start()
+        self.assertIsNone(self.process.poll())
+
+
+class FailureReportTest(ProgramTest):
+    def test_an_error_that_leaves_the_start_up_is_reported_once_and_ends_with_status_1(self):
+        # A System directory too long for a 16-bit length overflows during the start-up.
+        self.system_dir = "/" + "s" * 40000
+        self.env["NURAPON_SYSTEM_DIR"] = self.system_dir
+        self.process = subprocess.Popen([program_path()], env=self.env)
+        boxes = Boxes(self)
+        report = boxes.answer("Escape")
+        self.assertTrue(report.text.startswith("実行時エラーが発生しました。"), report.text)
+        self.assertIn("オーバーフロー", report.text)
+        self.assertEqual(report.buttons, ["OK"])
+        self.assertEqual(self.exit_status(5), 1)
+        self.assertEqual(self.display.windows_titled(TITLE), [])
 
 
 if __name__ == "__main__":
