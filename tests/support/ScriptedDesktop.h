@@ -62,6 +62,7 @@ public:
 
     // What happened.
     [[nodiscard]] const std::vector<std::string>& Transcript() const { return transcript_; }
+    void ClearTranscript() { transcript_.clear(); }
     // The transcript lines that start with one of the prefixes.
     [[nodiscard]] std::vector<std::string> Lines(std::initializer_list<std::string> prefixes) const;
     [[nodiscard]] int Calls(const std::string& operation) const;
