@@ -2,11 +2,13 @@
 // through the real window (with the boxes answered at once and no pause, so that 100 cycles
 // take seconds, not minutes).
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "ForwardingDesktop.h"
 #include "ScriptedDesktop.h"
@@ -27,15 +29,36 @@ long ResidentKiB() {
     return -1;
 }
 
+// Open handles, less the event handles that Qt's pooled worker threads hold: the pool starts
+// and retires them on its own (at most one a core, each gone after 30 s unused).
 int OpenHandles() {
     int count = 0;
     if (DIR* fds = ::opendir("/proc/self/fd")) {
-        while (::readdir(fds) != nullptr) {
-            ++count;
+        while (const dirent* entry = ::readdir(fds)) {
+            char target[256] = {};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            const auto length = ::readlink(link.c_str(), target, sizeof target - 1);
+            if (length > 0 && std::string_view(target) != "anon_inode:[eventfd]") {
+                ++count;
+            }
         }
         ::closedir(fds);
     }
-    return count - 3;  // ".", ".." and the folder's own handle
+    return count - 1;  // the folder's own handle
+}
+
+int PooledThreads() {
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            std::ifstream name(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string comm;
+            std::getline(name, comm);
+            count += comm == "Thread (pooled)" ? 1 : 0;
+        }
+        ::closedir(tasks);
+    }
+    return count;
 }
 
 class QuickDesktop final : public bench::ForwardingDesktop {
@@ -43,7 +66,7 @@ public:
     using ForwardingDesktop::ForwardingDesktop;
     int ShowMessage(std::string_view, int style) override {
         return (style & platform::kButtonSetMask) == platform::MB_YESNO ? platform::IDNO
-                                                                         : platform::IDOK;
+                                                                        : platform::IDOK;
     }
     void Sleep(std::uint32_t) override {}
     void StartProgram(std::string_view, int) override {}
@@ -57,8 +80,8 @@ void Measure(const char* through, Cycle&& cycle) {
             cycle();
             ++done;
         }
-        std::printf("%-16s %4d cycles: %7ld KiB resident, %3d handles\n", through, done,
-                    ResidentKiB(), OpenHandles());
+        std::printf("%-16s %4d cycles: %7ld KiB resident, %3d handles, %2d pooled threads\n",
+                    through, done, ResidentKiB(), OpenHandles(), PooledThreads());
     }
 }
 

@@ -16,7 +16,7 @@ per_tick_ms, per_tick_pct = float(overall.group(1)), float(overall.group(2))
 growth = {}
 for through, count, kib, handles in re.findall(
         r"^(scripted desktop|real window)\s+(\d+) cycles:\s+(\d+) KiB resident,\s+(\d+) handles",
-        cycles, re.M):
+        cycles, re.M):  # handles less those of Qt's pooled worker threads
     growth.setdefault(through, []).append((int(count), int(kib), int(handles)))
 
 
