@@ -10,6 +10,7 @@ packages=(
     xvfb xauth openbox xdotool wmctrl x11-utils python3 python3-xlib
     dbus at-spi2-core python3-pyatspi
     desktop-file-utils appstream dpkg-dev file
+    g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with warnings as errors and runs every test headless: each
 # test that needs a desktop starts its own Xvfb display with openbox. Then the unit and
-# backend tests once more under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
+# backend tests once more under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
+# and the Windows program, cross-built with mingw-w64, with its tests under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,3 +13,6 @@ ctest --preset ci --parallel "$jobs" "$@"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan --parallel "$jobs"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows --parallel "$jobs"

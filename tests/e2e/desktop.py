@@ -187,9 +187,10 @@ class ProgramTest(unittest.TestCase):
 class Boxes:
     """The program's message boxes, answered from the keyboard."""
 
-    def __init__(self, test):
+    def __init__(self, test, readable=True):
         self.test = test
         self.display = test.display
+        self.readable = readable  # through the accessibility interface
 
     def current(self):
         boxes = self.display.windows_titled(BOX_TITLE)
@@ -204,10 +205,12 @@ class Boxes:
         """Waits for a box, checks its text, presses the key in it and waits until it has
         gone. Returns what the box showed: its text, its buttons and the default button."""
         box = self.wait(timeout)
-        shown = wait_for(box_contents, 5)
-        self.test.assertIsNotNone(shown, "the box is not readable through accessibility")
-        if text is not None:
-            self.test.assertEqual(shown.text, text)
+        shown = None
+        if self.readable:
+            shown = wait_for(box_contents, 5)
+            self.test.assertIsNotNone(shown, "the box is not readable through accessibility")
+            if text is not None:
+                self.test.assertEqual(shown.text, text)
         xdotool("windowfocus", "--sync", str(box.id))
         xdotool("key", "--clearmodifiers", key)
         gone = wait_for(lambda: all(b.id != box.id for b in

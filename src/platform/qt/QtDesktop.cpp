@@ -104,7 +104,6 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
                      [this](QSessionManager&) {
                          Dispatch([this] { DeliverClose(*this, *events_, kUnloadAppWindows); });
                      });
-    random_.seed(std::random_device{}());
 }
 
 QtDesktop::~QtDesktop() = default;
@@ -179,16 +178,9 @@ void QtDesktop::Sleep(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void QtDesktop::SeedRandom() {
-    random_.seed(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
-}
+void QtDesktop::SeedRandom() { random_.SeedFromClock(); }
 
-// 24 random bits scaled by 2^-24: every value is exact in single precision and below 1.
-float QtDesktop::NextRandom() {
-    constexpr float kScale = 1.0F / 16777216.0F;
-    return static_cast<float>(random_() >> 8U) * kScale;
-}
+float QtDesktop::NextRandom() { return random_.Next(); }
 
 std::unique_ptr<FileSystemObject> QtDesktop::CreateFileSystemObject() {
     return std::make_unique<QtFileSystemObject>();

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <random>
 
 #include "platform/Desktop.h"
+#include "platform/Random.h"
 #include "platform/WindowDesign.h"
 #include "platform/qt/LauncherWindow.h"
 #include "platform/qt/SignalPipe.h"
@@ -84,7 +84,7 @@ private:
     bool wakePosted_ = false;
     bool shownOnce_ = false;
     bool failing_ = false;
-    std::mt19937 random_;
+    UniformSingles random_;
 };
 
 }  // namespace platform::qt

@@ -1,0 +1,100 @@
+"""The Windows program under Wine, driven as a person would: the button's roads to Wine's own
+Notepad, the Paint search that finds nothing (Wine has no Paint), and the close chain to its
+goodbye. Also prints the program's start-up time against Wine's own Notepad."""
+
+import os
+import statistics
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from desktop import Boxes, Display, press, wait_for  # noqa: E402
+
+EXE = sys.argv.pop(1)
+TITLE = "ヌラポン"
+
+
+def notepads(display):
+    return [w for w, t in display.clients() if "Notepad" in t or "メモ帳" in t]
+
+
+class WineTest(unittest.TestCase):
+    def setUp(self):
+        self.display = Display()
+        self.process = None
+
+    def tearDown(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+        for window in notepads(self.display):
+            os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+        wait_for(lambda: not notepads(self.display), 5)
+        self.display.x.close()
+
+    def start(self):
+        self.process = subprocess.Popen(["wine", EXE], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        windows = wait_for(lambda: self.display.windows_titled(TITLE), 30)
+        self.assertTrue(windows, "the window did not open")
+        time.sleep(0.5)  # the opening animation
+        return windows[0]
+
+    def launch_to_ready(self, window):
+        boxes = Boxes(self, readable=False)
+        press(window, "Return")
+        boxes.answer("Return")  # open Notepad? Yes
+        boxes.answer("Return")  # please wait
+        boxes.wait(20)
+        return boxes
+
+    def test_yes_at_the_ready_question_starts_wines_notepad(self):
+        window = self.start()
+        boxes = self.launch_to_ready(window)
+        boxes.answer("y")
+        self.assertTrue(wait_for(lambda: notepads(self.display), 20), "no Notepad")
+        self.assertIsNone(self.process.poll())
+
+    def test_no_finds_no_paint_and_starts_notepad_after_the_message(self):
+        window = self.start()
+        boxes = self.launch_to_ready(window)
+        boxes.answer("n")
+        boxes.answer("Return")  # Paint, by force
+        self.assertEqual(notepads(self.display), [])
+        boxes.answer("Return")  # no Paint after all
+        self.assertTrue(wait_for(lambda: notepads(self.display), 20), "no Notepad")
+
+    def test_the_close_chain_to_its_goodbye(self):
+        window = self.start()
+        boxes = Boxes(self, readable=False)
+        os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+        for key in ("y", "y", "n", "n", "y", "Return"):
+            boxes.answer(key)
+        self.assertEqual(self.process.wait(timeout=20), 0)
+
+    def test_start_up_against_wines_notepad(self):
+        def opened(command, title_part):
+            started = time.monotonic()
+            process = subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            found = wait_for(lambda: [w for w, t in self.display.clients() if title_part in t],
+                             30, step=0.005)
+            elapsed = time.monotonic() - started
+            process.kill()
+            process.wait()
+            subprocess.run(["wineserver", "-w"], timeout=30)
+            self.assertTrue(found)
+            return elapsed
+
+        ours = [opened(["wine", EXE], TITLE) for _ in range(3)]
+        theirs = [opened(["wine", "notepad"], "Notepad") for _ in range(3)]
+        print(f"\nwine start-up: nurapon.exe {statistics.median(ours)*1000:.0f} ms, "
+              f"Wine's notepad {statistics.median(theirs)*1000:.0f} ms, "
+              f"ratio {statistics.median(ours)/statistics.median(theirs):.2f}; "
+              f"nurapon.exe is {os.path.getsize(EXE)} bytes", flush=True)
+
+
+if __name__ == "__main__":
+    unittest.main()
