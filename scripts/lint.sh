@@ -9,7 +9,11 @@ case "${1:-}" in
         ;;
     tidy)
         build=${2:?the build folder with compile_commands.json}
+        # The sources of that build; the Windows ones are checked by their own build.
         printf '%s\n' "${sources[@]}" | grep '\.cpp$' |
+            while read -r file; do
+                grep -q "\"file\": \"$PWD/$file\"" "$build/compile_commands.json" && echo "$file"
+            done |
             xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null |
             { ! grep -E '(warning|error):' -A3; }
         ;;

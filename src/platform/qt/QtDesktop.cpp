@@ -178,9 +178,13 @@ void QtDesktop::Sleep(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void QtDesktop::SeedRandom() { random_.SeedFromClock(); }
+void QtDesktop::SeedRandom() {
+    random_.SeedFromClock();
+}
 
-float QtDesktop::NextRandom() { return random_.Next(); }
+float QtDesktop::NextRandom() {
+    return random_.Next();
+}
 
 std::unique_ptr<FileSystemObject> QtDesktop::CreateFileSystemObject() {
     return std::make_unique<QtFileSystemObject>();
