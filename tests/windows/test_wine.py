@@ -74,6 +74,19 @@ class WineTest(unittest.TestCase):
             boxes.answer(key)
         self.assertEqual(self.process.wait(timeout=20), 0)
 
+    def test_a_close_request_during_a_run_from_the_chain_starts_the_chain_again(self):
+        window = self.start()
+        boxes = Boxes(self, readable=False)
+        os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+        for key in ("y", "y", "y", "Return"):  # one more launch, please wait
+            boxes.answer(key)
+        time.sleep(1.0)
+        os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+        for key in ("y", "y", "n", "n", "y", "Return"):  # the nested chain to its goodbye
+            boxes.answer(key)
+        self.assertEqual(self.process.wait(timeout=20), 0)
+        self.assertEqual(notepads(self.display), [])
+
     def test_start_up_against_wines_notepad(self):
         def opened(command, title_part):
             started = time.monotonic()
