@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "CountingEvents.h"
 #include "launcher/Form1.h"
 #include "launcher/Form1Design.h"
 #include "platform/RuntimeError.h"
@@ -24,18 +25,7 @@ QtDesktop& Desktop() {
     return *desktop;
 }
 
-// Counts the events the window delivers, standing in for the program's handlers.
-class CountingEvents final : public platform::FormEvents {
-public:
-    void Form_Load() override {}
-    void Command1_Click() override { ++clicks; }
-    void Form_QueryUnload(std::int16_t& cancel, std::int16_t unloadMode) override {
-        cancel = 1;
-        closes.push_back(unloadMode);
-    }
-    int clicks = 0;
-    std::vector<std::int16_t> closes;
-};
+using testing_desktop::CountingEvents;
 
 class QtWindowTest : public ::testing::Test {
 protected:

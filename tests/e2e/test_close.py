@@ -26,6 +26,16 @@ def close_request(window):
     os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
 
 
+def start_button_run(test, window):
+    """Presses the button and answers the request boxes; returns half a second into the run."""
+    boxes = Boxes(test)
+    press(window, "Return")
+    boxes.answer("Return", ASK)
+    boxes.answer("Return", W)
+    time.sleep(0.5)
+    return boxes
+
+
 class CloseTest(ProgramTest):
     def test_the_goodbye_shrinks_minimises_and_ends_with_status_0(self):
         window = self.start()
@@ -70,11 +80,7 @@ class CloseTest(ProgramTest):
 
     def test_a_close_request_during_a_button_run_shows_nothing(self):
         window = self.start()
-        boxes = Boxes(self)
-        press(window, "Return")
-        boxes.answer("Return", ASK)
-        boxes.answer("Return", W)
-        time.sleep(0.5)
+        boxes = start_button_run(self, window)
         close_request(window)
         ready = boxes.answer("y", timeout=15)
         self.assertEqual(ready.text, READY)
@@ -121,12 +127,7 @@ class SignalTest(ProgramTest):
     def test_sigterm_and_sighup_during_a_run_end_it_before_anything_starts(self):
         for signal_number in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=signal_number.name):
-                window = self.start()
-                boxes = Boxes(self)
-                press(window, "Return")
-                boxes.answer("Return", ASK)
-                boxes.answer("Return", W)
-                time.sleep(0.5)
+                start_button_run(self, self.start())
                 self.ends_at_once(signal_number)
                 time.sleep(0.3)
                 self.assertEqual(self.programs.started(), [])

@@ -1,4 +1,5 @@
 // Our own headers come before windows.h, whose macros share names with platform/Values.h.
+#include "CountingEvents.h"
 #include "launcher/Form1.h"
 #include "launcher/Form1Design.h"
 #include "platform/RuntimeError.h"
@@ -21,17 +22,7 @@ Win32Desktop& Desktop() {
     return *desktop;
 }
 
-class CountingEvents final : public platform::FormEvents {
-public:
-    void Form_Load() override {}
-    void Command1_Click() override { ++clicks; }
-    void Form_QueryUnload(std::int16_t& cancel, std::int16_t unloadMode) override {
-        cancel = 1;
-        closes.push_back(unloadMode);
-    }
-    int clicks = 0;
-    std::vector<std::int16_t> closes;
-};
+using testing_desktop::CountingEvents;
 
 class Win32DesktopTest : public ::testing::Test {
 protected:
