@@ -37,10 +37,15 @@ void Form1::Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode) {
         LaunchSequence();
         return;
     }
-    if (desktop_.ShowMessage(resources::kCancelCloseQuestion, kQuestion) != IDNO ||
-        desktop_.ShowMessage(resources::kGoodbyeQuestion, kQuestionNoDefault) == IDNO) {
+    const auto thankAndKeepWindow = [&] {
         desktop_.ShowMessage(resources::kThanks, MB_ICONINFORMATION);
-        return KeepWindow(Cancel);
+        KeepWindow(Cancel);
+    };
+    if (desktop_.ShowMessage(resources::kCancelCloseQuestion, kQuestion) != IDNO) {
+        return thankAndKeepWindow();
+    }
+    if (desktop_.ShowMessage(resources::kGoodbyeQuestion, kQuestionNoDefault) == IDNO) {
+        return thankAndKeepWindow();
     }
     desktop_.ShowMessage(resources::kByeBye, MB_ICONWARNING);
     if (desktop_.WindowState() != kStateNormal) {

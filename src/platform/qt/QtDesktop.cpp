@@ -65,9 +65,9 @@ public:
 }  // namespace
 
 // Delivers the close requests that wait for the event loop, once no handler is running.
-class QtDesktop::Handler final : public QObject {
+class QtDesktop::Waker final : public QObject {
 public:
-    explicit Handler(QtDesktop& desktop) : desktop_(desktop) {}
+    explicit Waker(QtDesktop& desktop) : desktop_(desktop) {}
     bool event(QEvent* event) override {
         if (event->type() != kWakeEvent) {
             return QObject::event(event);
@@ -90,7 +90,7 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.nurapon.Nurapon"));
     QApplication::setQuitOnLastWindowClosed(false);
     window_ = std::make_unique<LauncherWindow>(design);
-    waker_ = std::make_unique<Handler>(*this);
+    waker_ = std::make_unique<Waker>(*this);
     window_->onClick = [this] { Dispatch([this] { DeliverClick(*this, *events_); }); };
     window_->onCloseRequest = [this] { QueueClose(kUnloadFormControlMenu); };
     signals_ = std::make_unique<SignalPipe>([this](int signal) {

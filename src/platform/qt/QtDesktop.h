@@ -62,7 +62,7 @@ protected:
     [[noreturn]] void ReportFailureAndEndNow(std::string_view error) override;
 
 private:
-    class Handler;
+    class Waker;
     // Runs a handler of the program, counting how deep handlers are nested.
     template <typename Delivery>
     void Dispatch(Delivery&& delivery);
