@@ -14,6 +14,10 @@ namespace testing_desktop {
 class FormTest : public ::testing::Test {
 protected:
     FormTest() { desktop.Attach(form); }
+    // A failure a test injects must have happened, or the test shows nothing.
+    void TearDown() override {
+        EXPECT_FALSE(desktop.UnusedFailures()) << "an injected failure never came";
+    }
 
     // Runs a procedure of the program to its end; the status when it ends the program.
     template <typename Procedure>

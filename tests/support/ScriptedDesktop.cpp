@@ -322,10 +322,12 @@ void ScriptedDesktop::SetProgressBar1Visible(bool visible) {
 }
 
 void ScriptedDesktop::SetProgressBar1Value(float value) {
-    Call("ProgressBar1.Value=", "ProgressBar1.Value=" + Number(value));
+    const std::string line = "ProgressBar1.Value=" + Number(value);
     if (!(value >= 0 && value <= 10000)) {
+        Record(line + " !out of range");
         throw platform::RuntimeError("ProgressBar1.Value out of range");
     }
+    Call("ProgressBar1.Value=", line);
     progressBar1Value = value;
 }
 

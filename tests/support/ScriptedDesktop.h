@@ -67,6 +67,7 @@ public:
     [[nodiscard]] std::vector<std::string> Lines(std::initializer_list<std::string> prefixes) const;
     [[nodiscard]] int Calls(const std::string& operation) const;
     [[nodiscard]] std::size_t UnansweredQuestions() const { return answers_.size(); }
+    // Whether a failure was injected for a call that was never made.
     [[nodiscard]] bool UnusedFailures() const;
 
     float left = 0;
