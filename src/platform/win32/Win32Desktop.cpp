@@ -134,6 +134,8 @@ Win32Desktop::~Win32Desktop() {
     DestroyWindow(window_);
     DeleteObject(buttonFont_);
     DeleteObject(labelFont_);
+    DestroyIcon(icon16_);
+    DestroyIcon(icon32_);
 }
 
 void Win32Desktop::CreateControls(const WindowDesign& design) {
