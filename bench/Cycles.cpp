@@ -61,15 +61,11 @@ int PooledThreads() {
     return count;
 }
 
-class QuickDesktop final : public bench::ForwardingDesktop {
+// No at every question, so that each cycle searches for Paint too; no pause.
+class QuickDesktop final : public bench::AnsweringDesktop {
 public:
-    using ForwardingDesktop::ForwardingDesktop;
-    int ShowMessage(std::string_view, int style) override {
-        return (style & platform::kButtonSetMask) == platform::MB_YESNO ? platform::IDNO
-                                                                        : platform::IDOK;
-    }
+    explicit QuickDesktop(platform::Desktop& inner) : AnsweringDesktop(inner, platform::IDNO) {}
     void Sleep(std::uint32_t) override {}
-    void StartProgram(std::string_view, int) override {}
 };
 
 template <typename Cycle>

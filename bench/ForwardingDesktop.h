@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/Values.h"
 
 namespace bench {
 
@@ -55,6 +56,23 @@ protected:
 
 private:
     platform::Desktop& inner_;
+};
+
+// Answers every box at once, Yes/No boxes with the given answer, and starts no program: what
+// a measurement of the program's own work needs.
+class AnsweringDesktop : public ForwardingDesktop {
+public:
+    AnsweringDesktop(platform::Desktop& inner, int yesNoAnswer)
+        : ForwardingDesktop(inner), yesNoAnswer_(yesNoAnswer) {}
+
+    int ShowMessage(std::string_view, int style) override {
+        return (style & platform::kButtonSetMask) == platform::MB_YESNO ? yesNoAnswer_
+                                                                        : platform::IDOK;
+    }
+    void StartProgram(std::string_view, int) override {}
+
+private:
+    int yesNoAnswer_;
 };
 
 }  // namespace bench

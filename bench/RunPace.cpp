@@ -22,14 +22,9 @@ void Timed(double& total, Operation&& operation) {
     total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class PacedDesktop final : public bench::ForwardingDesktop {
+class PacedDesktop final : public bench::AnsweringDesktop {
 public:
-    using ForwardingDesktop::ForwardingDesktop;
-    int ShowMessage(std::string_view, int style) override {
-        return (style & platform::kButtonSetMask) == platform::MB_YESNO ? platform::IDYES
-                                                                        : platform::IDOK;
-    }
-    void StartProgram(std::string_view, int) override {}
+    explicit PacedDesktop(platform::Desktop& inner) : AnsweringDesktop(inner, platform::IDYES) {}
     void Sleep(std::uint32_t milliseconds) override {
         ++ticks;
         Timed(sleeping, [&] { ForwardingDesktop::Sleep(milliseconds); });
