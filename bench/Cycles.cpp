@@ -64,7 +64,7 @@ int PooledThreads() {
 // No at every question, so that each cycle searches for Paint too; no pause.
 class QuickDesktop final : public bench::AnsweringDesktop {
 public:
-    explicit QuickDesktop(platform::Desktop& inner) : AnsweringDesktop(inner, platform::IDNO) {}
+    explicit QuickDesktop(platform::Desktop& inner) : AnsweringDesktop(inner, platform::kIdNo) {}
     void Sleep(std::uint32_t) override {}
 };
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         launcher::Form1 form(scripted);
         scripted.Attach(form);
         Measure("scripted desktop", [&] {
-            scripted.Answer({platform::IDNO, platform::IDNO});
+            scripted.Answer({platform::kIdNo, platform::kIdNo});
             form.Command1_Click();
             scripted.ClearTranscript();  // the harness's own record, not the program's
         });

@@ -66,8 +66,8 @@ public:
         : ForwardingDesktop(inner), yesNoAnswer_(yesNoAnswer) {}
 
     int ShowMessage(std::string_view, int style) override {
-        return (style & platform::kButtonSetMask) == platform::MB_YESNO ? yesNoAnswer_
-                                                                        : platform::IDOK;
+        return (style & platform::kButtonSetMask) == platform::kMbYesNo ? yesNoAnswer_
+                                                                        : platform::kIdOk;
     }
     void StartProgram(std::string_view, int) override {}
 

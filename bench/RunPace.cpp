@@ -24,7 +24,7 @@ void Timed(double& total, Operation&& operation) {
 
 class PacedDesktop final : public bench::AnsweringDesktop {
 public:
-    explicit PacedDesktop(platform::Desktop& inner) : AnsweringDesktop(inner, platform::IDYES) {}
+    explicit PacedDesktop(platform::Desktop& inner) : AnsweringDesktop(inner, platform::kIdYes) {}
     void Sleep(std::uint32_t milliseconds) override {
         ++ticks;
         Timed(sleeping, [&] { ForwardingDesktop::Sleep(milliseconds); });

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "platform/RuntimeError.h"
+#include "resources/Errors.h"
 
 // Arithmetic whose faults are run-time errors.
 namespace platform {
@@ -13,7 +15,7 @@ namespace platform {
 inline float CheckedSum(float a, float b) {
     const float sum = a + b;
     if (!std::isfinite(sum)) {
-        throw RuntimeError("浮動小数点演算でエラーが発生しました。");
+        throw RuntimeError(std::string(resources::kFloatingPointFault));
     }
     return sum;
 }
@@ -22,7 +24,7 @@ inline float CheckedSum(float a, float b) {
 inline std::int16_t CheckedInt16(std::int64_t value) {
     if (value < std::numeric_limits<std::int16_t>::min() ||
         value > std::numeric_limits<std::int16_t>::max()) {
-        throw RuntimeError("オーバーフローしました。");
+        throw RuntimeError(std::string(resources::kOverflow));
     }
     return static_cast<std::int16_t>(value);
 }
@@ -31,7 +33,7 @@ inline std::int16_t CheckedInt16(std::int64_t value) {
 inline std::int32_t CheckedInt32(std::int64_t value) {
     if (value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max()) {
-        throw RuntimeError("オーバーフローしました。");
+        throw RuntimeError(std::string(resources::kOverflow));
     }
     return static_cast<std::int32_t>(value);
 }

@@ -22,8 +22,8 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // A modal box with the application title as caption; answers IDYES or IDNO for a
-    // Yes/No box and IDOK for an OK box.
+    // A modal box with the application title as caption; answers kIdYes or kIdNo for a
+    // Yes/No box and kIdOk for an OK box.
     virtual int ShowMessage(std::string_view text, int style) = 0;
     // Dispatches the window events pending now, running the program's handlers inside.
     virtual void PumpEvents() = 0;

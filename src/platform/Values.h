@@ -9,35 +9,38 @@ namespace platform {
 // The caption of every message box.
 inline constexpr std::string_view kApplicationTitle = "QUAZ";
 
-// Message box styles: one button set, one icon and optionally MB_DEFBUTTON2.
-inline constexpr int MB_OK = 0x0;
-inline constexpr int MB_YESNO = 0x4;
-inline constexpr int MB_ICONERROR = 0x10;
-inline constexpr int MB_ICONQUESTION = 0x20;
-inline constexpr int MB_ICONWARNING = 0x30;
-inline constexpr int MB_ICONINFORMATION = 0x40;
-inline constexpr int MB_DEFBUTTON2 = 0x100;
+// Message box styles: one button set, one icon and optionally kMbDefButton2. The names
+// follow the Win32 ones, spelled apart from windows.h's macros so that any include order works.
+inline constexpr int kMbOk = 0x0;
+inline constexpr int kMbYesNo = 0x4;
+inline constexpr int kMbIconError = 0x10;
+inline constexpr int kMbIconQuestion = 0x20;
+inline constexpr int kMbIconWarning = 0x30;
+inline constexpr int kMbIconInformation = 0x40;
+inline constexpr int kMbDefButton2 = 0x100;
 
 inline constexpr int kButtonSetMask = 0xF;
 inline constexpr int kIconMask = 0xF0;
 
 // Message box answers.
-inline constexpr int IDOK = 1;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
 
-// WindowState of the window: anything but these two is maximised.
+// WindowState of the window: anything but the first two is maximised.
 inline constexpr int kStateNormal = 0;
 inline constexpr int kStateMinimized = 1;
+inline constexpr int kStateMaximized = 2;
 
 // MousePointer of the window.
 inline constexpr int kDefaultPointer = 0;
 inline constexpr int kHourglassPointer = 11;
 
 // Window style for StartProgram: a normal window that receives the focus.
-inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int kSwShowNormal = 1;
 
 // Geometry is in twips, 1/1440 inch: 15 twips to a pixel at 96 dots per inch.
+inline constexpr int kTwipsPerInch = 1440;
 inline constexpr int kTwipsPerPixel = 15;
 
 // Why a close request came (the UnloadMode of the close handler).

@@ -31,7 +31,4 @@ inline constexpr std::string_view kGoodbyeQuestion = "さようなら？";
 inline constexpr std::string_view kThanks = "ありがとうございます。ランチャーに戻ります。";
 inline constexpr std::string_view kByeBye = "じゃーねー";
 
-// The report of a run-time error that left an event handler.
-inline constexpr std::string_view kRuntimeErrorReport = "実行時エラーが発生しました。";
-
 }  // namespace resources

@@ -13,6 +13,8 @@ from Xlib import X, display as xdisplay
 TITLE = "ヌラポン"
 BOX_TITLE = "QUAZ"
 TWIPS_PER_PIXEL = 15
+# The frame's width once the opening has grown it to 4770 twips.
+WORKING_WIDTH = 4770 // TWIPS_PER_PIXEL
 
 
 def program_path():
@@ -169,7 +171,7 @@ class ProgramTest(unittest.TestCase):
         self.assertTrue(window, "the window did not open")
         self.window = window[0]
         # Opened once the growth has ended at the working width.
-        wait_for(lambda: self.display.frame_geometry(self.window)[2] == 318, 10)
+        wait_for(lambda: self.display.frame_geometry(self.window)[2] == WORKING_WIDTH, 10)
         return self.window
 
     def tearDown(self):
@@ -182,6 +184,18 @@ class ProgramTest(unittest.TestCase):
 
     def exit_status(self, timeout=5):
         return self.process.wait(timeout=timeout)
+
+    def ends_at_once(self, signal_number):
+        """Sends the signal; the program must end with status 0 within a second, leaving no
+        box. Returns how long it took."""
+        started = time.monotonic()
+        self.process.send_signal(signal_number)
+        status = self.exit_status(5)
+        elapsed = time.monotonic() - started
+        self.assertEqual(status, 0)
+        self.assertLess(elapsed, 1.0)
+        self.assertEqual(self.display.windows_titled(BOX_TITLE), [])
+        return elapsed
 
 
 class Boxes:
@@ -281,6 +295,12 @@ def children_of(pid):
             except (OSError, IndexError, ValueError):
                 pass
     return found
+
+
+def close_request(window):
+    """Asks the window to close as the window manager's close box does."""
+    subprocess.run(["wmctrl", "-i", "-c", str(window.id)], timeout=10,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def press(window, key):

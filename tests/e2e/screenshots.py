@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import Boxes, ProgramTest, press
+from desktop import Boxes, ProgramTest, close_request, press
 
 OUT = sys.argv.pop(1) if len(sys.argv) > 1 else "docs"
 
@@ -42,7 +42,7 @@ class Screenshots(ProgramTest):
         grab(self.display, boxes.wait(), "box-error.png")
         boxes.answer("Return")
         boxes.answer("Return")
-        os.system(f"wmctrl -i -c {window.id}")
+        close_request(window)
         grab(self.display, boxes.wait(), "box-close.png")
         boxes.answer("y")
         boxes.answer("y")

@@ -1,12 +1,12 @@
 """Closing the real window: the chain of questions, the goodbye, and the requests that end
 the program at once."""
 
-import os
 import signal
 import time
 import unittest
 
-from desktop import Boxes, ConfigureObserver, ProgramTest, press, wait_for
+from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, close_request, press,
+                     wait_for)
 
 Q1 = "終了していいですか？"
 Q2 = "本当に終了しますか？"
@@ -20,10 +20,6 @@ ASK = "メモ帳を開きますか？"
 READY = "お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？"
 YES, NO = "はい(Y)", "いいえ(N)"
 
-
-def close_request(window):
-    """The window manager's close request, as its close box sends it."""
-    os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
 
 
 def start_button_run(test, window):
@@ -56,8 +52,8 @@ class CloseTest(ProgramTest):
             self.assertEqual(self.exit_status(10), 0)
         finally:
             observer.close()
-        # 14 shrink steps from 318 pixels to about 133 (2000 twips), seen from outside.
-        widths = sorted(set(w for w, _ in observer.sizes.get(frame, []) if w < 318))
+        # 14 shrink steps from the working width to about 133 (2000 twips), seen from outside.
+        widths = sorted(set(w for w, _ in observer.sizes.get(frame, []) if w < WORKING_WIDTH))
         self.assertGreaterEqual(len(widths), 10, widths)
         self.assertLessEqual(min(widths), 134)
         self.assertEqual(self.programs.started(), [])
@@ -108,14 +104,6 @@ class CloseTest(ProgramTest):
 
 
 class SignalTest(ProgramTest):
-    def ends_at_once(self, signal_number):
-        started = time.monotonic()
-        self.process.send_signal(signal_number)
-        status = self.exit_status(5)
-        self.assertLess(time.monotonic() - started, 1.0)
-        self.assertEqual(status, 0)
-        self.assertEqual(self.display.windows_titled("QUAZ"), [])
-
     def test_sigterm_and_sighup_in_a_dialog_end_the_program_at_once(self):
         for signal_number in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=signal_number.name):

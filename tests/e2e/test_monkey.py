@@ -8,7 +8,8 @@ import signal
 import time
 import unittest
 
-from desktop import ProgramTest, TITLE, box_contents, children_of, click, wait_for, xdotool
+from desktop import (ProgramTest, TITLE, box_contents, children_of, click, close_request, wait_for,
+                     xdotool)
 
 SEED = 20261218
 SECONDS = float(os.environ.get("NURAPON_MONKEY_SECONDS", "40"))
@@ -40,7 +41,7 @@ class MonkeyTest(ProgramTest):
                 elif choice < 0.85:
                     click(window, 155, 52)
                 else:
-                    os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+                    close_request(window)
             except Exception:
                 pass  # a window that went away under the monkey's hand
             actions += 1

@@ -1,33 +1,18 @@
 """Signals at random moments: during the growth, in each kind of dialog, during a run and in
 a nested chain. The program always ends with status 0, without a dialog, within a second."""
 
-import os
 import random
 import signal
 import subprocess
 import time
 import unittest
 
-from desktop import Boxes, ProgramTest, TITLE, press, program_path, wait_for
+from desktop import Boxes, ProgramTest, TITLE, close_request, press, program_path, wait_for
 
 SEED = 4242
 
 
-def close_request(window):
-    os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
-
-
 class SignalMomentsTest(ProgramTest):
-    def signal_now(self, signal_number):
-        started = time.monotonic()
-        self.process.send_signal(signal_number)
-        status = self.exit_status(5)
-        elapsed = time.monotonic() - started
-        self.assertEqual(status, 0)
-        self.assertLess(elapsed, 1.0)
-        self.assertEqual(self.display.windows_titled("QUAZ"), [])
-        return elapsed
-
     def moments(self):
         """Each moment gets the program there and returns; the signal follows."""
         def growth():
@@ -74,7 +59,7 @@ class SignalMomentsTest(ProgramTest):
                 with self.subTest(moment=name, signal=signal_number.name):
                     reach()
                     time.sleep(rng.uniform(0, spread))
-                    self.signal_now(signal_number)
+                    self.ends_at_once(signal_number)
 
 
 if __name__ == "__main__":

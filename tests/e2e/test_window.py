@@ -3,7 +3,7 @@
 import subprocess
 import unittest
 
-from desktop import Boxes, ConfigureObserver, ProgramTest, TITLE, program_path
+from desktop import WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, TITLE, program_path
 
 
 class WindowTest(ProgramTest):
@@ -20,7 +20,7 @@ class WindowTest(ProgramTest):
         print(f"\ngrowth: {len(distinct)} distinct frame widths seen from outside", flush=True)
         self.assertGreaterEqual(len(distinct), 30, f"sizes seen: {distinct}")
         x, y, width, height = self.display.frame_geometry(window)
-        self.assertEqual(width, 318)
+        self.assertEqual(width, WORKING_WIDTH)
         screen_width, screen_height = self.display.screen_size()
         # Centred but for the final width's shift and the whole-pixel drift of the steps.
         self.assertLess(abs(x + width / 2 - screen_width / 2), 30)

@@ -1,8 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ExpectedTexts.h"
 #include "Fixture.h"
-#include "platform/Dispatch.h"
+#include "platform/EventDelivery.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
 
@@ -16,15 +17,12 @@ using namespace platform;
 const std::string Q1 = "ShowMessage(0x124,\"終了していいですか？\")";
 const std::string Q2 = "ShowMessage(0x124,\"本当に終了しますか？\")";
 const std::string Q3 = "ShowMessage(0x24,\"もう一回ぐらいメモ帳を立ち上げてみませんか？\")";
-const std::string W =
-    "ShowMessage(0x40,\"立ち上げにはしばらく時間がかかります。しばらくお待ちください。\")->IDOK";
+const std::string& W = kWait;
 const std::string Q4 =
     "ShowMessage(0x24,\"今ならキャンセルできます。閉じるのキャンセルしますか？\")";
 const std::string Q5 = "ShowMessage(0x124,\"さようなら？\")";
 const std::string T = "ShowMessage(0x40,\"ありがとうございます。ランチャーに戻ります。\")->IDOK";
-const std::string G = "ShowMessage(0x30,\"じゃーねー\")->IDOK";
-const std::string kReady =
-    "ShowMessage(0x44,\"お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？\")";
+const std::string& G = kByeBye;
 
 std::string Yes(const std::string& box) {
     return box + "->IDYES";
@@ -69,20 +67,20 @@ TEST_P(ChainTest, EveryAnswerButTheGoodbyeKeepsTheWindowWithCancelAt1) {
     EXPECT_EQ(desktop.Calls("Move"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ChainTest,
-                         ::testing::Values(ChainCase{"No at Q1", {IDNO}, {No(Q1)}},
-                                           ChainCase{"No at Q2", {IDYES, IDNO}, {Yes(Q1), No(Q2)}},
-                                           ChainCase{"Yes at Q4",
-                                                     {IDYES, IDYES, IDNO, IDYES},
-                                                     {Yes(Q1), Yes(Q2), No(Q3), Yes(Q4), T}},
-                                           ChainCase{
-                                               "No at Q5",
-                                               {IDYES, IDYES, IDNO, IDNO, IDNO},
-                                               {Yes(Q1), Yes(Q2), No(Q3), No(Q4), No(Q5), T}}));
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ChainTest,
+    ::testing::Values(ChainCase{"No at Q1", {kIdNo}, {No(Q1)}},
+                      ChainCase{"No at Q2", {kIdYes, kIdNo}, {Yes(Q1), No(Q2)}},
+                      ChainCase{"Yes at Q4",
+                                {kIdYes, kIdYes, kIdNo, kIdYes},
+                                {Yes(Q1), Yes(Q2), No(Q3), Yes(Q4), T}},
+                      ChainCase{"No at Q5",
+                                {kIdYes, kIdYes, kIdNo, kIdNo, kIdNo},
+                                {Yes(Q1), Yes(Q2), No(Q3), No(Q4), No(Q5), T}}));
 
 TEST_F(CloseTest, EveryReasonButLoggingOffAndTheTaskManagerTakesTheChain) {
     for (const std::int16_t mode : std::initializer_list<std::int16_t>{0, 1, 4, 5, -1}) {
-        desktop.Answer({IDNO});
+        desktop.Answer({kIdNo});
         EXPECT_EQ(Request(mode), 1) << mode;
     }
     EXPECT_EQ(desktop.Lines({Q1}).size(), 5U);
@@ -108,7 +106,7 @@ TEST_F(CloseTest, ARequestWhileAButtonRunIsBusyIsRefusedWithoutAWord) {
 }
 
 TEST_F(CloseTest, YesToQ3ShowsTheWaitAndRunsALaunchWithBusyClear) {
-    desktop.Answer({IDYES, IDYES, IDYES, IDYES});
+    desktop.Answer({kIdYes, kIdYes, kIdYes, kIdYes});
     // A click during the run finds the button disabled; Busy stays clear meanwhile.
     desktop.AtPump(2, Click{});
 
@@ -123,7 +121,7 @@ TEST_F(CloseTest, YesToQ3ShowsTheWaitAndRunsALaunchWithBusyClear) {
 }
 
 TEST_F(CloseTest, CancelIsStoredBeforeTheRunSoAFailureLeavingItKeepsTheWindow) {
-    desktop.Answer({IDYES, IDYES, IDYES, IDYES, IDYES});
+    desktop.Answer({kIdYes, kIdYes, kIdYes, kIdYes, kIdYes});
     desktop.FailCall("StartProgram", 1);
     desktop.FailCall("StartProgram", 2);
 
@@ -131,7 +129,7 @@ TEST_F(CloseTest, CancelIsStoredBeforeTheRunSoAFailureLeavingItKeepsTheWindow) {
     EXPECT_EQ(cancel, 1);
 
     // Through the desktop the failure is reported once and ends the program.
-    desktop.Answer({IDYES, IDYES, IDYES, IDYES, IDYES});
+    desktop.Answer({kIdYes, kIdYes, kIdYes, kIdYes, kIdYes});
     desktop.FailCall("StartProgram", 3);
     desktop.FailCall("StartProgram", 4);
     EXPECT_EQ(Ends([&] { DeliverClose(desktop, form, kUnloadFormControlMenu); }), 1);
@@ -151,7 +149,7 @@ class GoodbyeTest : public CloseTest, public ::testing::WithParamInterface<Goodb
 
 TEST_P(GoodbyeTest, TheGoodbyeRestoresTheWindowShrinksItAndEndsWithCancelUntouched) {
     desktop.windowState = GetParam().windowState;
-    desktop.Answer({IDYES, IDYES, IDNO, IDNO, IDYES});
+    desktop.Answer({kIdYes, kIdYes, kIdNo, kIdNo, kIdYes});
 
     EXPECT_EQ(Request(kUnloadFormControlMenu), std::nullopt);
 
@@ -173,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(States, GoodbyeTest,
                                            GoodbyeCase{2, {"WindowState:2", "WindowState=0"}}));
 
 TEST_F(CloseTest, AFailedWindowStateReadOnTheGoodbyeIsReportedAndCancelStays0) {
-    desktop.Answer({IDYES, IDYES, IDNO, IDNO, IDYES});
+    desktop.Answer({kIdYes, kIdYes, kIdNo, kIdNo, kIdYes});
     desktop.FailCall("WindowState", 1);
 
     EXPECT_THROW(form.Form_QueryUnload(cancel, kUnloadFormControlMenu), RuntimeError);
@@ -183,7 +181,7 @@ TEST_F(CloseTest, AFailedWindowStateReadOnTheGoodbyeIsReportedAndCancelStays0) {
 }
 
 TEST_F(CloseTest, ANestedRequestDuringARunFromQ3SaysGoodbyeInTheMiddleOfIt) {
-    desktop.Answer({IDYES, IDYES, IDYES, IDYES, IDYES, IDNO, IDNO, IDYES});
+    desktop.Answer({kIdYes, kIdYes, kIdYes, kIdYes, kIdYes, kIdNo, kIdNo, kIdYes});
     desktop.AtPump(3, CloseRequest{kUnloadFormControlMenu});
 
     EXPECT_EQ(Request(kUnloadFormControlMenu), std::nullopt);
@@ -196,7 +194,7 @@ TEST_F(CloseTest, ANestedRequestDuringARunFromQ3SaysGoodbyeInTheMiddleOfIt) {
 }
 
 TEST_F(CloseTest, ANestedRunInsideARunFromQ3LeavesTheOuterRunGoingWithTheIdleLook) {
-    desktop.Answer({IDYES, IDYES, IDYES, IDYES, IDYES, IDYES, IDYES, IDYES});
+    desktop.Answer({kIdYes, kIdYes, kIdYes, kIdYes, kIdYes, kIdYes, kIdYes, kIdYes});
     desktop.AtPump(3, CloseRequest{kUnloadFormControlMenu});
 
     EXPECT_EQ(Request(kUnloadFormControlMenu), 1);
@@ -219,7 +217,7 @@ TEST_F(CloseTest, ANestedRunInsideARunFromQ3LeavesTheOuterRunGoingWithTheIdleLoo
 }
 
 TEST_F(CloseTest, LoggingOffDuringARunEndsTheProgramBeforeAnythingIsStarted) {
-    desktop.Answer({IDYES});
+    desktop.Answer({kIdYes});
     desktop.AtPump(4, CloseRequest{kUnloadAppWindows});
 
     EXPECT_EQ(Ends([&] { form.Command1_Click(); }), 0);
@@ -229,7 +227,7 @@ TEST_F(CloseTest, LoggingOffDuringARunEndsTheProgramBeforeAnythingIsStarted) {
 }
 
 TEST_F(CloseTest, NoAnswerIsRememberedBetweenRequests) {
-    desktop.Answer({IDYES, IDYES, IDNO, IDYES, IDNO});
+    desktop.Answer({kIdYes, kIdYes, kIdNo, kIdYes, kIdNo});
 
     EXPECT_EQ(Request(kUnloadFormControlMenu), 1);
     EXPECT_EQ(Request(kUnloadFormControlMenu), 1);

@@ -5,8 +5,9 @@
 #include <functional>
 #include <map>
 
+#include "ExpectedTexts.h"
 #include "Fixture.h"
-#include "platform/Dispatch.h"
+#include "platform/EventDelivery.h"
 #include "platform/Values.h"
 
 namespace testing_desktop {
@@ -47,42 +48,42 @@ void Close(ScriptedDesktop& desktop, launcher::Form1& form) {
 
 std::vector<Road> Roads() {
     return {
-        {"button, Yes, Notepad", {IDYES, IDYES}, {}, Click, {}, Outcome::Completed},
-        {"button, No, Notepad", {IDNO, IDYES}, {}, Click, {}, Outcome::Completed},
+        {"button, Yes, Notepad", {kIdYes, kIdYes}, {}, Click, {}, Outcome::Completed},
+        {"button, No, Notepad", {kIdNo, kIdYes}, {}, Click, {}, Outcome::Completed},
         {"button, Paint found",
-         {IDYES, IDNO},
+         {kIdYes, kIdNo},
          {"C:\\WINDOWS\\system32\\mspaint.exe"},
          Click,
          {},
          Outcome::Completed},
-        {"button, Paint missing", {IDYES, IDNO}, {}, Click, {}, Outcome::Completed},
-        {"close, No at Q1", {IDNO}, {}, Close, {}, Outcome::Completed},
-        {"close, No at Q2", {IDYES, IDNO}, {}, Close, {}, Outcome::Completed},
+        {"button, Paint missing", {kIdYes, kIdNo}, {}, Click, {}, Outcome::Completed},
+        {"close, No at Q1", {kIdNo}, {}, Close, {}, Outcome::Completed},
+        {"close, No at Q2", {kIdYes, kIdNo}, {}, Close, {}, Outcome::Completed},
         {"close, Yes at Q3 and a run",
-         {IDYES, IDYES, IDYES, IDYES},
+         {kIdYes, kIdYes, kIdYes, kIdYes},
          {},
          Close,
          {},
          Outcome::Completed},
-        {"close, thanks at Q4", {IDYES, IDYES, IDNO, IDYES}, {}, Close, {}, Outcome::Completed},
+        {"close, thanks at Q4", {kIdYes, kIdYes, kIdNo, kIdYes}, {}, Close, {}, Outcome::Completed},
         {"close, thanks at Q5",
-         {IDYES, IDYES, IDNO, IDNO, IDNO},
+         {kIdYes, kIdYes, kIdNo, kIdNo, kIdNo},
          {},
          Close,
          {},
          Outcome::Completed},
-        {"close, goodbye", {IDYES, IDYES, IDNO, IDNO, IDYES}, {}, Close, {}, Outcome::Ended},
+        {"close, goodbye", {kIdYes, kIdYes, kIdNo, kIdNo, kIdYes}, {}, Close, {}, Outcome::Ended},
         {"close, a nested run in a run",
-         {IDYES, IDYES, IDYES, IDYES},
+         {kIdYes, kIdYes, kIdYes, kIdYes},
          {},
          Close,
-         std::pair{3, std::vector{IDYES, IDYES, IDYES, IDYES, IDYES, IDYES}},
+         std::pair{3, std::vector{kIdYes, kIdYes, kIdYes, kIdYes, kIdYes, kIdYes}},
          Outcome::Completed},
         {"close, a nested goodbye in a run",
-         {IDYES, IDYES, IDYES},
+         {kIdYes, kIdYes, kIdYes},
          {},
          Close,
-         std::pair{3, std::vector{IDYES, IDYES, IDNO, IDNO, IDYES}},
+         std::pair{3, std::vector{kIdYes, kIdYes, kIdNo, kIdNo, kIdYes}},
          Outcome::Ended},
     };
 }
@@ -105,7 +106,7 @@ struct Case {
                            road.nestedClose->second.end());
         }
         for (int i = 0; i < 4; ++i) {
-            answers.push_back(IDYES);  // ready questions asked again after a failure
+            answers.push_back(kIdYes);  // ready questions asked again after a failure
         }
         desktop.Answer(answers);
     }
@@ -167,9 +168,7 @@ void CheckCase(const Road& road, Case& c, Outcome outcome, int failures) {
     }
     const bool inLaunch = launching.back();
     const bool inShrink =
-        std::any_of(
-            lines.begin(), failed,
-            [](const auto& line) { return line == "ShowMessage(0x30,\"じゃーねー\")->IDOK"; }) &&
+        std::any_of(lines.begin(), failed, [](const auto& line) { return line == kByeBye; }) &&
         !failed->starts_with("WindowState:") && !failed->starts_with("WindowState=0");
     const int readyQuestions = static_cast<int>(c.desktop.Lines({"ShowMessage(0x44"}).size());
     EXPECT_LE(c.desktop.Calls("StartProgram"), 2 * (road.nestedClose ? 2 : 1));

@@ -1,8 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ExpectedTexts.h"
 #include "Fixture.h"
-#include "platform/Dispatch.h"
+#include "platform/EventDelivery.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
 
@@ -17,10 +18,6 @@ constexpr float kHighest = 0.99999994F;  // the largest single below 1
 const std::string kAsk = "ShowMessage(0x24,\"メモ帳を開きますか？\")";
 const std::string kOverruled =
     "ShowMessage(0x30,\"拒否できませんでした。強制的に開きます。\")->IDOK";
-const std::string kWait =
-    "ShowMessage(0x40,\"立ち上げにはしばらく時間がかかります。しばらくお待ちください。\")->IDOK";
-const std::string kReady =
-    "ShowMessage(0x44,\"お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？\")";
 const std::string kPaintNotice =
     "ShowMessage(0x10,\"じゃあ、いっしょに準備しておいたペイントを開きます。（強制）\")->IDOK";
 const std::string kPaintNotFound =
@@ -47,13 +44,13 @@ struct RequestCase {
 };
 
 void PrintTo(const RequestCase& c, std::ostream* out) {
-    *out << (c.answer == IDYES ? "Yes" : "No");
+    *out << (c.answer == kIdYes ? "Yes" : "No");
 }
 
 class RequestTest : public LaunchTest, public ::testing::WithParamInterface<RequestCase> {};
 
 TEST_P(RequestTest, EitherAnswerGoesOnIntoTheBusyLookAndARunWithBusyRaised) {
-    desktop.Answer({GetParam().answer, IDYES});
+    desktop.Answer({GetParam().answer, kIdYes});
     desktop.AtPump(2, CloseRequest{kUnloadFormControlMenu});
 
     form.Command1_Click();
@@ -74,13 +71,14 @@ TEST_P(RequestTest, EitherAnswerGoesOnIntoTheBusyLookAndARunWithBusyRaised) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RequestTest,
-    ::testing::Values(RequestCase{IDYES, {kAsk + "->IDYES", kWait, kReady + "->IDYES"}},
-                      RequestCase{IDNO, {kAsk + "->IDNO", kOverruled, kWait, kReady + "->IDYES"}}));
+    ::testing::Values(RequestCase{kIdYes, {kAsk + "->IDYES", kWait, kReady + "->IDYES"}},
+                      RequestCase{kIdNo,
+                                  {kAsk + "->IDNO", kOverruled, kWait, kReady + "->IDYES"}}));
 
 TEST_F(LaunchTest, TheFirstTicksFollowTheDrawsBarAndBlink) {
     desktop.Randoms({0.75F, 0.5F, 0.25F, 0.875F, 0.625F, 0.0F});
     desktop.FailCall("Sleep", 5);  // stop after four ticks
-    desktop.Answer({IDYES});
+    desktop.Answer({kIdYes});
 
     form.LaunchSequence();
 
@@ -112,7 +110,7 @@ class StepTest : public LaunchTest, public ::testing::WithParamInterface<StepCas
 TEST_P(StepTest, AStepOf300OrMoreIsCutToATenthWhenTheCutDrawIs5OrLess) {
     desktop.Randoms({GetParam().r, GetParam().s});
     desktop.FailCall("Sleep", 1);
-    desktop.Answer({IDYES});
+    desktop.Answer({kIdYes});
 
     form.LaunchSequence();
 
@@ -129,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Draws, StepTest,
                                            StepCase{kHighest, kHighest, 500, 2}));  // d = 9
 
 TEST_F(LaunchTest, TheLongestRunTakes51RandomTicksThenFixedStepsOf500) {
-    desktop.Answer({IDYES});
+    desktop.Answer({kIdYes});
 
     form.LaunchSequence();
 
@@ -144,7 +142,7 @@ TEST_F(LaunchTest, TheLongestRunTakes51RandomTicksThenFixedStepsOf500) {
 
 TEST_F(LaunchTest, TheShortestRunTakes21TicksAndTheBarNeverPasses10000) {
     desktop.randomFallback = kHighest;  // uncut steps of 500
-    desktop.Answer({IDYES});
+    desktop.Answer({kIdYes});
 
     form.LaunchSequence();
 
@@ -160,7 +158,7 @@ TEST_F(LaunchTest, TheShortestRunTakes21TicksAndTheBarNeverPasses10000) {
 }
 
 TEST_F(LaunchTest, TheBlinkCarriesOverToTheNextRun) {
-    desktop.Answer({IDYES, IDYES});
+    desktop.Answer({kIdYes, kIdYes});
     form.LaunchSequence();  // 71 ticks leave the blink at phase 3
     EXPECT_EQ(form.State().BlinkPhase, 3);
     const std::size_t before = desktop.Transcript().size();
@@ -232,19 +230,19 @@ using Lines = std::vector<std::string>;
 INSTANTIATE_TEST_SUITE_P(
     Choices, FinishTest,
     ::testing::Values(
-        FinishCase{"Yes: Notepad at once", IDYES, {}, {"StartProgram(\"NOTEPAD.EXE\",1)"}},
+        FinishCase{"Yes: Notepad at once", kIdYes, {}, {"StartProgram(\"NOTEPAD.EXE\",1)"}},
         FinishCase{"No: mspaint in the System folder only",
-                   IDNO,
+                   kIdNo,
                    {"C:\\WINDOWS\\system32\\mspaint.exe"},
                    Join(Lines{kPaintNotice}, Search("mspaint.exe", false, true),
                         Lines{"StartProgram(\"mspaint.exe\",1)"})},
         FinishCase{"No: paint in the Windows folder only",
-                   IDNO,
+                   kIdNo,
                    {"C:\\WINDOWS\\paint.exe"},
                    Join(Lines{kPaintNotice}, Search("mspaint.exe", false, false),
                         Search("paint.exe", true, false), Lines{"StartProgram(\"paint.exe\",1)"})},
         FinishCase{"No: no Paint at all",
-                   IDNO,
+                   kIdNo,
                    {},
                    Join(Lines{kPaintNotice}, Search("mspaint.exe", false, false),
                         Search("paint.exe", false, false),
@@ -254,7 +252,7 @@ TEST_F(LaunchTest, ADirectoryLengthOf0GivesAnEmptyPrefixAndOneBeyondTheTextTakes
     form.State().WinDirLen = 0;
     form.State().SysDir = "C:\\" + std::string(1, '\0') + std::string(46, ' ');
     form.State().SysDirLen = 80;
-    desktop.Answer({IDNO});
+    desktop.Answer({kIdNo});
 
     form.LaunchSequence();
 
@@ -266,7 +264,7 @@ TEST_F(LaunchTest, ADirectoryLengthOf0GivesAnEmptyPrefixAndOneBeyondTheTextTakes
 
 TEST_F(LaunchTest, AStartThatFailsOnceAsksTheReadyQuestionAgainWithTheBarFull) {
     desktop.FailCall("StartProgram", 1);
-    desktop.Answer({IDYES, IDNO});
+    desktop.Answer({kIdYes, kIdNo});
     desktop.existingFiles = {"C:\\WINDOWS\\mspaint.exe"};
 
     form.LaunchSequence();
@@ -284,7 +282,7 @@ TEST_F(LaunchTest, AStartThatFailsOnceAsksTheReadyQuestionAgainWithTheBarFull) {
 TEST_F(LaunchTest, AStartThatFailsTwiceReachesTheCallerAndTheBusyLookStays) {
     desktop.FailCall("StartProgram", 1);
     desktop.FailCall("StartProgram", 2);
-    desktop.Answer({IDYES, IDYES, IDYES});
+    desktop.Answer({kIdYes, kIdYes, kIdYes});
 
     EXPECT_EQ(Ends([&] { platform::DeliverClick(desktop, form); }), 1);
 
@@ -299,7 +297,7 @@ TEST_F(LaunchTest, AStartThatFailsTwiceReachesTheCallerAndTheBusyLookStays) {
 
 TEST_F(LaunchTest, AFailureInTheIdleResetOfAFirstPassStartsASecondProgram) {
     desktop.FailCall("Command1.Enabled=", 2);  // the first is the start of the run
-    desktop.Answer({IDYES, IDNO});
+    desktop.Answer({kIdYes, kIdNo});
 
     form.LaunchSequence();
 
@@ -312,7 +310,7 @@ TEST_F(LaunchTest, AFailureInTheIdleResetOfAFirstPassStartsASecondProgram) {
 TEST_F(LaunchTest, AFailureDuringTheRunLeadsToOneFinishingStageWhoseFailureReachesTheCaller) {
     desktop.FailCall("PumpEvents", 3);
     desktop.FailCall("CreateFileSystemObject", 1);
-    desktop.Answer({IDNO});
+    desktop.Answer({kIdNo});
 
     EXPECT_THROW(form.LaunchSequence(), platform::RuntimeError);
 
@@ -324,7 +322,7 @@ TEST_F(LaunchTest, AFailureDuringTheRunLeadsToOneFinishingStageWhoseFailureReach
 }
 
 TEST_F(LaunchTest, TheNextPressStartsAgainFromTheFirstQuestion) {
-    desktop.Answer({IDYES, IDYES, IDNO, IDYES});
+    desktop.Answer({kIdYes, kIdYes, kIdNo, kIdYes});
 
     form.Command1_Click();
     form.Command1_Click();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
-#include "platform/Dispatch.h"
+#include "platform/EventDelivery.h"
 #include "platform/RuntimeError.h"
 
 namespace testing_desktop {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/DirectoryBuffer.h"
-#include "platform/Dispatch.h"
+#include "platform/EventDelivery.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
 
@@ -19,11 +19,11 @@ std::string Bool(bool value) {
 
 std::string AnswerName(int answer) {
     switch (answer) {
-        case platform::IDOK:
+        case platform::kIdOk:
             return "IDOK";
-        case platform::IDYES:
+        case platform::kIdYes:
             return "IDYES";
-        case platform::IDNO:
+        case platform::kIdNo:
             return "IDNO";
         default:
             return std::to_string(answer);
@@ -129,8 +129,8 @@ float ScriptedDesktop::Realise(float requested, float minimum, std::optional<flo
 }
 
 int ScriptedDesktop::ShowMessage(std::string_view text, int style) {
-    int answer = platform::IDOK;
-    const bool yesNo = (style & platform::kButtonSetMask) == platform::MB_YESNO;
+    int answer = platform::kIdOk;
+    const bool yesNo = (style & platform::kButtonSetMask) == platform::kMbYesNo;
     if (yesNo) {
         if (answers_.empty()) {
             Record("ShowMessage(" + Hex(style) + ",\"" + std::string(text) + "\") unanswered");

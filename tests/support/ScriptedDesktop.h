@@ -50,7 +50,7 @@ public:
     float randomFallback = 0;
 
     void Attach(platform::FormEvents& events) { events_ = &events; }
-    // Answers to the Yes/No boxes, in order; an OK box answers IDOK by itself.
+    // Answers to the Yes/No boxes, in order; an OK box answers kIdOk by itself.
     void Answer(const std::vector<int>& answers);
     void Randoms(std::initializer_list<float> values);
     // The nth call (from 1) of the named operation fails; the names are those of the

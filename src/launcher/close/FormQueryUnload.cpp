@@ -9,8 +9,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kQuestionNoDefault = MB_YESNO + MB_ICONQUESTION + MB_DEFBUTTON2;
-constexpr int kQuestion = MB_YESNO + MB_ICONQUESTION;
+constexpr int kQuestionNoDefault = kMbYesNo + kMbIconQuestion + kMbDefButton2;
+constexpr int kQuestion = kMbYesNo + kMbIconQuestion;
 
 void KeepWindow(std::int16_t& Cancel) {
     Cancel = 1;
@@ -25,29 +25,29 @@ void Form1::Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode) {
     if (state_.Busy) {
         return KeepWindow(Cancel);
     }
-    if (desktop_.ShowMessage(resources::kQuitQuestion, kQuestionNoDefault) != IDYES) {
+    if (desktop_.ShowMessage(resources::kQuitQuestion, kQuestionNoDefault) != kIdYes) {
         return KeepWindow(Cancel);
     }
-    if (desktop_.ShowMessage(resources::kReallyQuitQuestion, kQuestionNoDefault) != IDYES) {
+    if (desktop_.ShowMessage(resources::kReallyQuitQuestion, kQuestionNoDefault) != kIdYes) {
         return KeepWindow(Cancel);
     }
-    if (desktop_.ShowMessage(resources::kOneMoreTimeQuestion, kQuestion) == IDYES) {
-        desktop_.ShowMessage(resources::kPleaseWait, MB_ICONINFORMATION);
+    if (desktop_.ShowMessage(resources::kOneMoreTimeQuestion, kQuestion) == kIdYes) {
+        desktop_.ShowMessage(resources::kPleaseWait, kMbIconInformation);
         Cancel = 1;
         LaunchSequence();
         return;
     }
     const auto thankAndKeepWindow = [&] {
-        desktop_.ShowMessage(resources::kThanks, MB_ICONINFORMATION);
+        desktop_.ShowMessage(resources::kThanks, kMbIconInformation);
         KeepWindow(Cancel);
     };
-    if (desktop_.ShowMessage(resources::kCancelCloseQuestion, kQuestion) != IDNO) {
+    if (desktop_.ShowMessage(resources::kCancelCloseQuestion, kQuestion) != kIdNo) {
         return thankAndKeepWindow();
     }
-    if (desktop_.ShowMessage(resources::kGoodbyeQuestion, kQuestionNoDefault) == IDNO) {
+    if (desktop_.ShowMessage(resources::kGoodbyeQuestion, kQuestionNoDefault) == kIdNo) {
         return thankAndKeepWindow();
     }
-    desktop_.ShowMessage(resources::kByeBye, MB_ICONWARNING);
+    desktop_.ShowMessage(resources::kByeBye, kMbIconWarning);
     if (desktop_.WindowState() != kStateNormal) {
         desktop_.SetWindowState(kStateNormal);
     }

@@ -7,10 +7,11 @@ namespace launcher {
 using namespace platform;
 
 void Form1::Command1_Click() {
-    if (desktop_.ShowMessage(resources::kOpenNotepadQuestion, MB_YESNO + MB_ICONQUESTION) == IDNO) {
-        desktop_.ShowMessage(resources::kRefusalOverruled, MB_ICONWARNING);
+    if (desktop_.ShowMessage(resources::kOpenNotepadQuestion, kMbYesNo + kMbIconQuestion) ==
+        kIdNo) {
+        desktop_.ShowMessage(resources::kRefusalOverruled, kMbIconWarning);
     }
-    desktop_.ShowMessage(resources::kPleaseWait, MB_ICONINFORMATION);
+    desktop_.ShowMessage(resources::kPleaseWait, kMbIconInformation);
 
     desktop_.SetProgressBar1Visible(true);
     desktop_.SetCommand1Enabled(false);

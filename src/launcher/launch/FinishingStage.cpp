@@ -35,11 +35,11 @@ std::string Prefix(const std::string& text, std::int32_t length) {
 void Form1::FinishingStage() {
     desktop_.SetProgressBar1Value(10000);
     std::string_view program = kNotepad;
-    if (desktop_.ShowMessage(resources::kReadyQuestion, MB_YESNO + MB_ICONINFORMATION) == IDNO) {
-        desktop_.ShowMessage(resources::kPaintNotice, MB_ICONERROR);
+    if (desktop_.ShowMessage(resources::kReadyQuestion, kMbYesNo + kMbIconInformation) == kIdNo) {
+        desktop_.ShowMessage(resources::kPaintNotice, kMbIconError);
         program = ChoosePaint();
     }
-    desktop_.StartProgram(program, SW_SHOWNORMAL);
+    desktop_.StartProgram(program, kSwShowNormal);
     IdleReset();
 }
 
@@ -49,7 +49,7 @@ std::string_view Form1::ChoosePaint() {
             return paint.name;
         }
     }
-    desktop_.ShowMessage(resources::kPaintNotFound, MB_ICONERROR);
+    desktop_.ShowMessage(resources::kPaintNotFound, kMbIconError);
     return kNotepad;
 }
 

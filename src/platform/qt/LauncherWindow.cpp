@@ -6,6 +6,8 @@
 
 #include "platform/Values.h"
 #include "platform/qt/IconImage.h"
+#include "platform/qt/QtText.h"
+#include "resources/Captions.h"
 
 namespace platform::qt {
 namespace {
@@ -21,9 +23,8 @@ QRect PixelRect(const Bounds& bounds) {
 // The design's face, then a proportional Japanese Gothic face, then any Japanese Gothic one.
 QFont DesignFont(const FontDesign& design) {
     QFont font;
-    font.setFamilies({QString::fromUtf8(design.face.data(), qsizetype(design.face.size())),
-                      "MS PGothic", "IPAPGothic", "IPAexGothic", "VL PGothic", "Noto Sans CJK JP",
-                      "IPAGothic", "Sans"});
+    font.setFamilies({ToQString(design.face), "MS PGothic", "IPAPGothic", "IPAexGothic",
+                      "VL PGothic", "Noto Sans CJK JP", "IPAGothic", "Sans"});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(design.pixelSize);
     font.setWeight(QFont::Weight(design.weight));
@@ -31,10 +32,6 @@ QFont DesignFont(const FontDesign& design) {
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;
-}
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 }  // namespace
@@ -53,14 +50,14 @@ LauncherWindow::LauncherWindow(const WindowDesign& design)
     : command1(this), label1(this), progressBar1(this) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Text(design.caption));
+    setWindowTitle(ToQString(design.caption));
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(ToImage(design.icon16)));
     icon.addPixmap(QPixmap::fromImage(ToImage(design.icon32)));
     setWindowIcon(icon);
     setFixedSize(Pixels(design.clientWidth), Pixels(design.clientHeight));
 
-    command1.setText(Text(design.command1.caption));
+    command1.setText(ToQString(design.command1.caption));
     command1.setGeometry(PixelRect(design.command1.bounds));
     command1.setFont(DesignFont(design.command1.font));
     command1.setAutoDefault(false);
@@ -72,7 +69,7 @@ LauncherWindow::LauncherWindow(const WindowDesign& design)
         }
     });
 
-    label1.setText(Text(design.label1.caption));
+    label1.setText(ToQString(design.label1.caption));
     label1.setGeometry(PixelRect(design.label1.bounds));
     label1.setFont(DesignFont(design.label1.font));
     label1.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -92,7 +89,7 @@ LauncherWindow::LauncherWindow(const WindowDesign& design)
     progressBar1.setOrientation(Qt::Horizontal);
     progressBar1.setTextVisible(false);
     progressBar1.setFocusPolicy(Qt::NoFocus);
-    progressBar1.setAccessibleName(QStringLiteral("進行状況"));
+    progressBar1.setAccessibleName(ToQString(resources::kProgressBarName));
     progressBar1.setVisible(false);
 
     // The tab order of the design; only the button takes the focus.

@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "platform/Values.h"
+#include "platform/qt/QtText.h"
+#include "resources/Captions.h"
 
 namespace platform::qt {
 namespace {
@@ -42,13 +44,13 @@ protected:
 
 QMessageBox::Icon IconOf(int style) {
     switch (style & kIconMask) {
-        case MB_ICONERROR:
+        case kMbIconError:
             return QMessageBox::Critical;
-        case MB_ICONQUESTION:
+        case kMbIconQuestion:
             return QMessageBox::Question;
-        case MB_ICONWARNING:
+        case kMbIconWarning:
             return QMessageBox::Warning;
-        case MB_ICONINFORMATION:
+        case kMbIconInformation:
             return QMessageBox::Information;
         default:
             return QMessageBox::NoIcon;
@@ -57,33 +59,32 @@ QMessageBox::Icon IconOf(int style) {
 
 void Prepare(QMessageBox& box, std::string_view text, int style) {
     box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowTitle(
-        QString::fromUtf8(kApplicationTitle.data(), qsizetype(kApplicationTitle.size())));
+    box.setWindowTitle(ToQString(kApplicationTitle));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    box.setText(ToQString(text));
     box.setIcon(IconOf(style));
 }
 
 }  // namespace
 
 int ShowMessageBox(QWidget* owner, std::string_view text, int style) {
-    if ((style & kButtonSetMask) != MB_YESNO) {
+    if ((style & kButtonSetMask) != kMbYesNo) {
         QMessageBox box(owner);
         Prepare(box, text, style);
-        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        QPushButton* ok = box.addButton(ToQString(resources::kOkButton), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
         box.exec();
-        return IDOK;
+        return kIdOk;
     }
     YesNoBox box(owner);
     Prepare(box, text, style);
     // ActionRole keeps Qt from choosing an escape button of its own.
-    box.yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::ActionRole);
-    box.no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::ActionRole);
-    box.setDefaultButton((style & MB_DEFBUTTON2) != 0 ? box.no : box.yes);
+    box.yes = box.addButton(ToQString(resources::kYesButton), QMessageBox::ActionRole);
+    box.no = box.addButton(ToQString(resources::kNoButton), QMessageBox::ActionRole);
+    box.setDefaultButton((style & kMbDefButton2) != 0 ? box.no : box.yes);
     box.exec();
-    return box.clickedButton() == box.yes ? IDYES : IDNO;
+    return box.clickedButton() == box.yes ? kIdYes : kIdNo;
 }
 
 }  // namespace platform::qt

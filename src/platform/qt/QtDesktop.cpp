@@ -18,13 +18,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/DirectoryBuffer.h"
-#include "platform/Dispatch.h"
-#include "platform/RuntimeError.h"
 #include "platform/Values.h"
+#include "platform/posix/ProgramSearch.h"
 #include "platform/qt/MessageBox.h"
-#include "platform/qt/ProgramSearch.h"
-#include "resources/Messages.h"
 
 namespace platform::qt {
 namespace {
@@ -45,13 +41,6 @@ int& PreferX11(int& argc) {
     return argc;
 }
 
-int ToPixels(float twips) {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
-float ToTwips(int pixels) {
-    return static_cast<float>(pixels * kTwipsPerPixel);
-}
-
 std::string DirectoryFromEnvironment(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
     return value != nullptr ? value : fallback;
@@ -59,7 +48,7 @@ std::string DirectoryFromEnvironment(const char* variable, const char* fallback)
 
 class QtFileSystemObject final : public FileSystemObject {
 public:
-    bool FileExists(std::string_view path) override { return ProgramFileExists(path); }
+    bool FileExists(std::string_view path) override { return posix::ProgramFileExists(path); }
 };
 
 }  // namespace
@@ -73,7 +62,7 @@ public:
             return QObject::event(event);
         }
         desktop_.wakePosted_ = false;
-        if (desktop_.handlerDepth_ == 0) {
+        if (desktop_.HandlerDepth() == 0) {
             desktop_.DeliverQueuedCloses();
         }
         return true;
@@ -84,55 +73,49 @@ private:
 };
 
 QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
-    : application_(PreferX11(argc), argv) {
+    : DesktopBase(design), application_(PreferX11(argc), argv) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QApplication::setApplicationName(QStringLiteral("nurapon"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.nurapon.Nurapon"));
     QApplication::setQuitOnLastWindowClosed(false);
     window_ = std::make_unique<LauncherWindow>(design);
     waker_ = std::make_unique<Waker>(*this);
-    window_->onClick = [this] { Dispatch([this] { DeliverClick(*this, *events_); }); };
+    window_->onClick = [this] { RaiseClick(); };
     window_->onCloseRequest = [this] { QueueClose(kUnloadFormControlMenu); };
-    signals_ = std::make_unique<SignalPipe>([this](int signal) {
-        if (failing_) {
-            ::_exit(EXIT_FAILURE);
-        }
-        const std::int16_t mode = signal == SIGHUP ? kUnloadAppWindows : kUnloadAppTaskManager;
-        Dispatch([this, mode] { DeliverClose(*this, *events_, mode); });
-    });
+    if (signals_.ReadEnd() >= 0) {
+        signalNotifier_ =
+            std::make_unique<QSocketNotifier>(signals_.ReadEnd(), QSocketNotifier::Read);
+        QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, waker_.get(), [this] {
+            for (const int signal : signals_.Drain()) {
+                RaiseClose(signal == SIGHUP ? kUnloadAppWindows : kUnloadAppTaskManager);
+            }
+        });
+    }
     QObject::connect(&application_, &QGuiApplication::commitDataRequest, waker_.get(),
-                     [this](QSessionManager&) {
-                         Dispatch([this] { DeliverClose(*this, *events_, kUnloadAppWindows); });
-                     });
+                     [this](QSessionManager&) { RaiseClose(kUnloadAppWindows); });
 }
 
 QtDesktop::~QtDesktop() = default;
 
-void QtDesktop::Run(FormEvents& events) {
-    Attach(events);
-    Dispatch([this] { DeliverLoad(*this, *events_); });
+void QtDesktop::RunEventLoop() {
     QApplication::exec();
-    EndProgram();
 }
 
-template <typename Delivery>
-void QtDesktop::Dispatch(Delivery&& delivery) {
-    if (events_ == nullptr) {
-        return;
-    }
-    ++handlerDepth_;
-    delivery();
-    --handlerDepth_;
+void QtDesktop::HandlersReturned() {
     WakeIfIdle();
 }
 
+// While the failure report shows, a close request ends the program at once.
 void QtDesktop::QueueClose(std::int16_t unloadMode) {
+    if (Failing()) {
+        RaiseClose(unloadMode);
+    }
     queuedCloses_.push_back(unloadMode);
     WakeIfIdle();
 }
 
 void QtDesktop::WakeIfIdle() {
-    if (handlerDepth_ == 0 && !queuedCloses_.empty() && !wakePosted_) {
+    if (HandlerDepth() == 0 && !queuedCloses_.empty() && !wakePosted_) {
         wakePosted_ = true;
         QCoreApplication::postEvent(waker_.get(), new QEvent(kWakeEvent));
     }
@@ -141,7 +124,7 @@ void QtDesktop::WakeIfIdle() {
 void QtDesktop::DeliverQueuedCloses() {
     const std::deque<std::int16_t> pending = std::exchange(queuedCloses_, {});
     for (const std::int16_t mode : pending) {
-        Dispatch([this, mode] { DeliverClose(*this, *events_, mode); });
+        RaiseClose(mode);
     }
 }
 
@@ -178,91 +161,43 @@ void QtDesktop::Sleep(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void QtDesktop::SeedRandom() {
-    random_.SeedFromClock();
-}
-
-float QtDesktop::NextRandom() {
-    return random_.Next();
-}
-
 std::unique_ptr<FileSystemObject> QtDesktop::CreateFileSystemObject() {
     return std::make_unique<QtFileSystemObject>();
 }
 
 void QtDesktop::StartProgram(std::string_view name, int /*windowStyle*/) {
-    StartDetached(name);
+    posix::StartDetached(name);
 }
 
-std::uint32_t QtDesktop::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
-    return WriteDirectory(DirectoryFromEnvironment("NURAPON_WINDOWS_DIR", "/usr/bin"), buffer,
-                          size);
+std::string QtDesktop::WindowsDirectory() {
+    return DirectoryFromEnvironment("NURAPON_WINDOWS_DIR", "/usr/bin");
 }
 
-std::uint32_t QtDesktop::GetSystemDirectoryA(char* buffer, std::uint32_t size) {
-    return WriteDirectory(DirectoryFromEnvironment("NURAPON_SYSTEM_DIR", "/usr/local/bin"), buffer,
-                          size);
+std::string QtDesktop::SystemDirectory() {
+    return DirectoryFromEnvironment("NURAPON_SYSTEM_DIR", "/usr/local/bin");
 }
 
-void QtDesktop::EndProgramNow() {
+void QtDesktop::ExitNow(int status) {
     PushToScreen();
     std::fflush(nullptr);
-    ::_exit(EXIT_SUCCESS);
+    ::_exit(status);
 }
 
-void QtDesktop::ReportFailureAndEndNow(std::string_view error) {
-    failing_ = true;
-    std::string report(resources::kRuntimeErrorReport);
-    report.append("\n\n").append(error);
-    ShowMessageBox(window_.get(), report, MB_OK + MB_ICONERROR);
-    std::fflush(nullptr);
-    ::_exit(EXIT_FAILURE);
+// The twips of the program are those of a 96 dots-per-inch screen: Qt's pixels are device
+// independent and scaled by Qt itself.
+int QtDesktop::PixelsPerInch() const {
+    return 96;
 }
 
-float QtDesktop::Left() {
-    return ToTwips(window_->frameGeometry().x());
-}
-float QtDesktop::Top() {
-    return ToTwips(window_->frameGeometry().y());
-}
-float QtDesktop::Width() {
-    return ToTwips(window_->frameGeometry().width());
-}
-float QtDesktop::Height() {
-    return ToTwips(window_->frameGeometry().height());
-}
-
-void QtDesktop::SetLeft(float twips) {
-    QRect frame = window_->frameGeometry();
-    frame.moveLeft(ToPixels(twips));
-    SetFrame(frame);
-}
-
-void QtDesktop::SetTop(float twips) {
-    QRect frame = window_->frameGeometry();
-    frame.moveTop(ToPixels(twips));
-    SetFrame(frame);
-}
-
-void QtDesktop::SetWidth(float twips) {
-    QRect frame = window_->frameGeometry();
-    frame.setWidth(ToPixels(twips));
-    SetFrame(frame);
-}
-
-void QtDesktop::SetHeight(float twips) {
-    QRect frame = window_->frameGeometry();
-    frame.setHeight(ToPixels(twips));
-    SetFrame(frame);
-}
-
-void QtDesktop::Move(float left, float top, float width, float height) {
-    SetFrame(QRect(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height)));
+PixelFrame QtDesktop::Frame() {
+    const QRect frame = window_->frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
 }
 
 // Places the outer frame; the client area is what the window manager's frame leaves of it,
 // at least one pixel. The size is fixed, so the frame cannot be resized by dragging.
-void QtDesktop::SetFrame(QRect frame) {
+void QtDesktop::SetFrame(const PixelFrame& requested) {
+    const QRect frame(requested.left, requested.top, requested.width, requested.height);
     const QRect outer = window_->frameGeometry();
     const QRect client = window_->geometry();
     const QSize decoration(outer.width() - client.width(), outer.height() - client.height());
@@ -293,7 +228,7 @@ void QtDesktop::Show() {
         frame = window_->frameGeometry();
         frame.moveCenter(window_->screen()->geometry().center());
         if (frame != window_->frameGeometry()) {
-            SetFrame(frame);
+            SetFrame({frame.x(), frame.y(), frame.width(), frame.height()});
         }
     } else {
         window_->show();
@@ -303,26 +238,30 @@ void QtDesktop::Show() {
     Refresh();
 }
 
-int QtDesktop::WindowState() {
+NativeWindowState QtDesktop::NativeState() {
     if (window_->isMinimized()) {
-        return kStateMinimized;
+        return NativeWindowState::Minimised;
     }
-    return window_->isMaximized() ? 2 : kStateNormal;
+    return window_->isMaximized() ? NativeWindowState::Maximised : NativeWindowState::Normal;
 }
 
-void QtDesktop::SetWindowState(int state) {
-    if (state == kStateMinimized) {
-        window_->showMinimized();
-    } else if (state == kStateNormal) {
-        window_->setWindowState(Qt::WindowNoState);
-    } else {
-        window_->showMaximized();
+void QtDesktop::SetNativeState(NativeWindowState state) {
+    switch (state) {
+        case NativeWindowState::Minimised:
+            window_->showMinimized();
+            break;
+        case NativeWindowState::Normal:
+            window_->setWindowState(Qt::WindowNoState);
+            break;
+        case NativeWindowState::Maximised:
+            window_->showMaximized();
+            break;
     }
     PushToScreen();
 }
 
-void QtDesktop::SetMousePointer(int pointer) {
-    window_->setCursor(pointer == kHourglassPointer ? Qt::WaitCursor : Qt::ArrowCursor);
+void QtDesktop::SetBusyPointer(bool busy) {
+    window_->setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
 void QtDesktop::SetCommand1Enabled(bool enabled) {
@@ -335,12 +274,8 @@ void QtDesktop::SetProgressBar1Visible(bool visible) {
     window_->progressBar1.setVisible(visible);
 }
 
-void QtDesktop::SetProgressBar1Value(float value) {
-    if (!(value >= float(window_->progressBar1.minimum()) &&
-          value <= float(window_->progressBar1.maximum()))) {
-        throw RuntimeError("プロパティの値が無効です。");
-    }
-    window_->progressBar1.setValue(static_cast<int>(value));
+void QtDesktop::SetBarPosition(int value) {
+    window_->progressBar1.setValue(value);
 }
 
 }  // namespace platform::qt

@@ -1,22 +1,19 @@
-// Our own headers come before windows.h: its macros of the same names and values (MB_OK,
-// IDYES, SW_SHOWNORMAL) then stand in for the constants below them.
 #include "platform/win32/Win32Desktop.h"
-
-#include "platform/Dispatch.h"
-#include "platform/RuntimeError.h"
-#include "platform/Values.h"
-#include "resources/Messages.h"
 
 #include <windows.h>
 // after windows.h, which it needs
 #include <commctrl.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cwctype>
 #include <string>
-#include <vector>
 
+#include "platform/RuntimeError.h"
+#include "platform/Values.h"
+#include "platform/win32/ProgramSearch.h"
+#include "platform/win32/Text.h"
+#include "platform/win32/WindowProcedure.h"
+#include "resources/Errors.h"
+
+// The window Form1 and its controls.
 namespace platform::win32 {
 namespace {
 
@@ -26,78 +23,23 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 
 class Win32FileSystemObject final : public FileSystemObject {
 public:
-    bool FileExists(std::string_view path) override {
-        const DWORD attributes = GetFileAttributesA(std::string(path).c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES &&
-               (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    }
+    bool FileExists(std::string_view path) override { return IsFile(Wide(path)); }
 };
 
-bool IsAbsolute(const std::wstring& folder) {
-    return (folder.size() >= 3 && std::iswalpha(folder[0]) != 0 && folder[1] == L':' &&
-            (folder[2] == L'\\' || folder[2] == L'/')) ||
-           folder.starts_with(L"\\\\");
-}
-
-std::wstring Directory(UINT (*call)(LPWSTR, UINT)) {
-    wchar_t buffer[MAX_PATH] = {};
-    const UINT length = call(buffer, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
-
-// The folders a bare program name is searched in: the System and Windows directories, then
-// the absolute entries of PATH. The current directory, and any relative entry that would
-// stand for it, is never searched.
-std::vector<std::wstring> SearchFolders() {
-    std::vector<std::wstring> folders{Directory(GetSystemDirectoryW),
-                                      Directory(GetWindowsDirectoryW)};
-    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
-    std::wstring path(size, L'\0');
-    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find(L';', start), path.size());
-        std::wstring entry = path.substr(start, end - start);
-        entry.erase(std::remove(entry.begin(), entry.end(), L'"'), entry.end());
-        if (IsAbsolute(entry)) {
-            folders.push_back(entry);
-        }
-        start = end + 1;
+std::string AnsiDirectory(UINT (*call)(LPSTR, UINT)) {
+    std::string path(MAX_PATH, '\0');
+    UINT length = call(path.data(), UINT(path.size()));
+    if (length >= path.size()) {
+        path.resize(length);
+        length = call(path.data(), UINT(path.size()));
     }
-    folders.erase(std::remove(folders.begin(), folders.end(), std::wstring()), folders.end());
-    return folders;
+    path.resize(length < path.size() ? length : 0);
+    return path;
 }
 
 }  // namespace
 
-struct WindowProcedure {
-    static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM w, LPARAM l) {
-        if (message == WM_NCCREATE) {
-            const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(l);
-            SetWindowLongPtrW(window, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-        }
-        auto* desktop = reinterpret_cast<Win32Desktop*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (desktop == nullptr || desktop->window_ != window) {
-            return DefWindowProcW(window, message, w, l);
-        }
-        return desktop->Handle(message, w, l);
-    }
-};
-
-std::wstring Wide(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                        length);
-    return wide;
-}
-
-Win32Desktop::Win32Desktop(int /*argc*/, char** /*argv*/, const WindowDesign& design) {
+Win32Desktop::Win32Desktop(const WindowDesign& design) : DesktopBase(design) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -166,127 +108,26 @@ void Win32Desktop::CreateControls(const WindowDesign& design) {
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_), FALSE);
     labelColour_ = RGB(design.label1.textColour.red, design.label1.textColour.green,
                        design.label1.textColour.blue);
-    barMinimum_ = design.progressBar1.minimum;
-    barMaximum_ = design.progressBar1.maximum;
-    SendMessageW(bar, PBM_SETRANGE32, WPARAM(barMinimum_), LPARAM(barMaximum_));
-    SendMessageW(bar, PBM_SETPOS, WPARAM(barMinimum_), 0);
+    SendMessageW(bar, PBM_SETRANGE32, WPARAM(design.progressBar1.minimum),
+                 LPARAM(design.progressBar1.maximum));
+    SendMessageW(bar, PBM_SETPOS, WPARAM(design.progressBar1.minimum), 0);
 }
 
 HWND Win32Desktop::Control(int id) const {
     return GetDlgItem(window_, id);
 }
 
-std::intptr_t Win32Desktop::Handle(unsigned message, std::uintptr_t w, std::intptr_t l) {
-    switch (message) {
-        case WM_COMMAND:
-            if (LOWORD(w) == kCommand1 && HIWORD(w) == BN_CLICKED && events_ != nullptr) {
-                DeliverClick(*this, *events_);
-            }
-            return 0;
-        case WM_SYSCOMMAND:
-            // The close box, Alt+F4 and Close on the window menu: the user's own request.
-            if ((w & 0xFFF0) == SC_CLOSE) {
-                closeFromUser_ = true;
-                const LRESULT result = DefWindowProcW(window_, message, w, l);
-                closeFromUser_ = false;
-                return result;
-            }
-            break;
-        case WM_CLOSE: {
-            // A WM_CLOSE without the user's command comes from another program, as a task
-            // manager or taskkill sends it.
-            const std::int16_t mode =
-                closeFromUser_ ? kUnloadFormControlMenu : kUnloadAppTaskManager;
-            closeFromUser_ = false;
-            if (events_ != nullptr) {
-                DeliverClose(*this, *events_, mode);
-            }
-            return 0;
-        }
-        case WM_QUERYENDSESSION:
-            if (events_ != nullptr) {
-                DeliverClose(*this, *events_, kUnloadAppWindows);
-            }
-            return TRUE;
-        case WM_ENDSESSION:
-            if (w != 0 && events_ != nullptr) {
-                DeliverClose(*this, *events_, kUnloadAppWindows);
-            }
-            return 0;
-        case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(l) == Control(kLabel1)) {
-                const HDC dc = reinterpret_cast<HDC>(w);
-                SetTextColor(dc, labelColour_);
-                SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-            }
-            break;
-        case WM_SETCURSOR:
-            if (busyPointer_) {
-                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-                return TRUE;
-            }
-            break;
-        case WM_ACTIVATE:
-            if (LOWORD(w) != WA_INACTIVE && IsWindowEnabled(Control(kCommand1)) != FALSE) {
-                SetFocus(Control(kCommand1));
-            }
-            return 0;
-        default:
-            break;
-    }
-    return DefWindowProcW(window_, message, w, l);
-}
-
-// Enter presses the focused button, as Space does.
-void Win32Desktop::Dispatch(const void* queued) {
-    const MSG& message = *static_cast<const MSG*>(queued);
-    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
-        message.hwnd == Control(kCommand1)) {
-        SendMessageW(message.hwnd, BM_CLICK, 0, 0);
-        return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-}
-
-void Win32Desktop::Run(FormEvents& events) {
-    Attach(events);
-    DeliverLoad(*this, events);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        Dispatch(&message);
-    }
-    EndProgram();
-}
-
 int Win32Desktop::ShowMessage(std::string_view text, int style) {
     const int answer = MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
                                    static_cast<UINT>(style));
     if (answer == 0) {
-        throw RuntimeError("MessageBox failed");
+        throw RuntimeError(std::string(resources::kMessageBoxFailed));
     }
     return answer;
 }
 
-void Win32Desktop::PumpEvents() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-        if (message.message == WM_QUIT) {
-            EndProgram();
-        }
-        Dispatch(&message);
-    }
-}
-
 void Win32Desktop::Sleep(std::uint32_t milliseconds) {
     ::Sleep(milliseconds);
-}
-void Win32Desktop::SeedRandom() {
-    random_.SeedFromClock();
-}
-float Win32Desktop::NextRandom() {
-    return random_.Next();
 }
 
 std::unique_ptr<FileSystemObject> Win32Desktop::CreateFileSystemObject() {
@@ -294,116 +135,32 @@ std::unique_ptr<FileSystemObject> Win32Desktop::CreateFileSystemObject() {
 }
 
 void Win32Desktop::StartProgram(std::string_view name, int windowStyle) {
-    const std::wstring program = Wide(name);
-    for (const std::wstring& folder : SearchFolders()) {
-        const std::wstring file = folder + L"\\" + program;
-        const DWORD attributes = GetFileAttributesW(file.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            continue;
-        }
-        std::wstring commandLine = L"\"" + program + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = static_cast<WORD>(windowStyle);
-        PROCESS_INFORMATION started{};
-        if (CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           folder.c_str(), &startup, &started) != FALSE) {
-            AllowSetForegroundWindow(started.dwProcessId);
-            CloseHandle(started.hThread);
-            CloseHandle(started.hProcess);
-            return;
-        }
-    }
-    throw RuntimeError("ファイルが見つかりません。: " + std::string(name));
+    StartFromSearchFolders(name, windowStyle);
 }
 
-std::uint32_t Win32Desktop::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
-    return ::GetWindowsDirectoryA(buffer, size);
+std::string Win32Desktop::WindowsDirectory() {
+    return AnsiDirectory(::GetWindowsDirectoryA);
 }
 
-std::uint32_t Win32Desktop::GetSystemDirectoryA(char* buffer, std::uint32_t size) {
-    return ::GetSystemDirectoryA(buffer, size);
+std::string Win32Desktop::SystemDirectory() {
+    return AnsiDirectory(::GetSystemDirectoryA);
 }
 
-void Win32Desktop::EndProgramNow() {
-    ExitProcess(0);
+void Win32Desktop::ExitNow(int status) {
+    ExitProcess(static_cast<UINT>(status));
 }
 
-void Win32Desktop::ReportFailureAndEndNow(std::string_view error) {
-    std::string report(resources::kRuntimeErrorReport);
-    report.append("\n\n").append(error);
-    MessageBoxW(window_, Wide(report).c_str(), Wide(kApplicationTitle).c_str(),
-                MB_OK | MB_ICONERROR);
-    ExitProcess(1);
-}
-
-int Win32Desktop::ToPixels(float twips) const {
-    return static_cast<int>(std::lround(twips * float(dpi_) / 1440.0F));
-}
-
-float Win32Desktop::ToTwips(int pixels) const {
-    return float(pixels) * 1440.0F / float(dpi_);
-}
-
-Win32Desktop::Rect Win32Desktop::Frame() const {
+PixelFrame Win32Desktop::Frame() {
     RECT frame{};
     GetWindowRect(window_, &frame);
-    return {frame.left, frame.top, frame.right, frame.bottom};
+    return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void Win32Desktop::SetFrame(const Rect& frame) {
-    if (SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left,
-                     frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE) == FALSE) {
-        throw RuntimeError("SetWindowPos failed");
+void Win32Desktop::SetFrame(const PixelFrame& frame) {
+    if (SetWindowPos(window_, nullptr, frame.left, frame.top, frame.width, frame.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE) == FALSE) {
+        throw RuntimeError(std::string(resources::kWindowNotPlaced));
     }
-}
-
-float Win32Desktop::Left() {
-    return ToTwips(Frame().left);
-}
-float Win32Desktop::Top() {
-    return ToTwips(Frame().top);
-}
-float Win32Desktop::Width() {
-    return ToTwips(Frame().right - Frame().left);
-}
-float Win32Desktop::Height() {
-    return ToTwips(Frame().bottom - Frame().top);
-}
-
-void Win32Desktop::SetLeft(float twips) {
-    Rect frame = Frame();
-    const int shift = ToPixels(twips) - frame.left;
-    frame.left += shift;
-    frame.right += shift;
-    SetFrame(frame);
-}
-
-void Win32Desktop::SetTop(float twips) {
-    Rect frame = Frame();
-    const int shift = ToPixels(twips) - frame.top;
-    frame.top += shift;
-    frame.bottom += shift;
-    SetFrame(frame);
-}
-
-void Win32Desktop::SetWidth(float twips) {
-    Rect frame = Frame();
-    frame.right = frame.left + ToPixels(twips);
-    SetFrame(frame);
-}
-
-void Win32Desktop::SetHeight(float twips) {
-    Rect frame = Frame();
-    frame.bottom = frame.top + ToPixels(twips);
-    SetFrame(frame);
-}
-
-void Win32Desktop::Move(float left, float top, float width, float height) {
-    const int x = ToPixels(left);
-    const int y = ToPixels(top);
-    SetFrame(Rect{x, y, x + ToPixels(width), y + ToPixels(height)});
 }
 
 void Win32Desktop::Refresh() {
@@ -415,12 +172,10 @@ void Win32Desktop::Refresh() {
 void Win32Desktop::Show() {
     if (!shownOnce_) {
         shownOnce_ = true;
-        const Rect frame = Frame();
-        const int width = frame.right - frame.left;
-        const int height = frame.bottom - frame.top;
-        const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-        const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-        SetFrame(Rect{left, top, left + width, top + height});
+        PixelFrame frame = Frame();
+        frame.left = (GetSystemMetrics(SM_CXSCREEN) - frame.width) / 2;
+        frame.top = (GetSystemMetrics(SM_CYSCREEN) - frame.height) / 2;
+        SetFrame(frame);
     }
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
@@ -428,21 +183,21 @@ void Win32Desktop::Show() {
     UpdateWindow(window_);
 }
 
-int Win32Desktop::WindowState() {
+NativeWindowState Win32Desktop::NativeState() {
     if (IsIconic(window_) != FALSE) {
-        return kStateMinimized;
+        return NativeWindowState::Minimised;
     }
-    return IsZoomed(window_) != FALSE ? 2 : kStateNormal;
+    return IsZoomed(window_) != FALSE ? NativeWindowState::Maximised : NativeWindowState::Normal;
 }
 
-void Win32Desktop::SetWindowState(int state) {
-    ShowWindow(window_, state == kStateMinimized ? SW_MINIMIZE
-                        : state == kStateNormal  ? SW_RESTORE
-                                                 : SW_MAXIMIZE);
+void Win32Desktop::SetNativeState(NativeWindowState state) {
+    ShowWindow(window_, state == NativeWindowState::Minimised ? SW_MINIMIZE
+                        : state == NativeWindowState::Normal  ? SW_RESTORE
+                                                              : SW_MAXIMIZE);
 }
 
-void Win32Desktop::SetMousePointer(int pointer) {
-    busyPointer_ = pointer == kHourglassPointer;
+void Win32Desktop::SetBusyPointer(bool busy) {
+    busyPointer_ = busy;
     POINT where{};
     GetCursorPos(&where);
     if (WindowFromPoint(where) == window_ || IsChild(window_, WindowFromPoint(where)) != FALSE) {
@@ -462,10 +217,7 @@ void Win32Desktop::SetProgressBar1Visible(bool visible) {
     ShowWindow(Control(kProgressBar1), visible ? SW_SHOW : SW_HIDE);
 }
 
-void Win32Desktop::SetProgressBar1Value(float value) {
-    if (!(value >= float(barMinimum_) && value <= float(barMaximum_))) {
-        throw RuntimeError("プロパティの値が無効です。");
-    }
+void Win32Desktop::SetBarPosition(int value) {
     SendMessageW(Control(kProgressBar1), PBM_SETPOS, WPARAM(value), 0);
 }
 

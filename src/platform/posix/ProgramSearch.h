@@ -4,7 +4,7 @@
 #include <string_view>
 
 // Finding and starting programs on a POSIX desktop.
-namespace platform::qt {
+namespace platform::posix {
 
 // A Windows-style candidate path ("\" separates; "\mspaint.exe" alone is the root folder)
 // names a program that exists when one of its candidate names is an executable regular file
@@ -23,4 +23,4 @@ struct SplitPath {
 };
 SplitPath SplitWindowsPath(std::string_view windowsPath);
 
-}  // namespace platform::qt
+}  // namespace platform::posix

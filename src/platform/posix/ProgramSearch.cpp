@@ -1,4 +1,4 @@
-#include "platform/qt/ProgramSearch.h"
+#include "platform/posix/ProgramSearch.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "platform/RuntimeError.h"
-#include "platform/qt/ProgramNames.h"
+#include "platform/posix/ProgramNames.h"
+#include "resources/Errors.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 
-namespace platform::qt {
+namespace platform::posix {
 namespace {
 
 std::string Lower(std::string_view text) {
@@ -149,7 +150,7 @@ void StartDetached(std::string_view bareName) {
             }
         }
     }
-    throw RuntimeError("ファイルが見つかりません。: " + std::string(bareName));
+    throw RuntimeError(resources::FileNotFound(bareName));
 }
 
-}  // namespace platform::qt
+}  // namespace platform::posix

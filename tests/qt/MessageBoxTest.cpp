@@ -118,16 +118,16 @@ TEST_P(MessageBoxKeyTest, KeysAnswerAsOnTheSystemTheProgramWasDesignedFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeyTest,
-                         ::testing::Values(KeyCase{0x24, {Qt::Key_Return}, Qt::NoModifier, IDYES},
-                                           KeyCase{0x124, {Qt::Key_Return}, Qt::NoModifier, IDNO},
-                                           KeyCase{0x124, {Qt::Key_Y}, Qt::NoModifier, IDYES},
-                                           KeyCase{0x24, {Qt::Key_N}, Qt::NoModifier, IDNO},
-                                           KeyCase{0x24, {Qt::Key_N}, Qt::AltModifier, IDNO},
-                                           KeyCase{0x124, {Qt::Key_Y}, Qt::AltModifier, IDYES},
+                         ::testing::Values(KeyCase{0x24, {Qt::Key_Return}, Qt::NoModifier, kIdYes},
+                                           KeyCase{0x124, {Qt::Key_Return}, Qt::NoModifier, kIdNo},
+                                           KeyCase{0x124, {Qt::Key_Y}, Qt::NoModifier, kIdYes},
+                                           KeyCase{0x24, {Qt::Key_N}, Qt::NoModifier, kIdNo},
+                                           KeyCase{0x24, {Qt::Key_N}, Qt::AltModifier, kIdNo},
+                                           KeyCase{0x124, {Qt::Key_Y}, Qt::AltModifier, kIdYes},
                                            // Escape and the close box do nothing on a Yes/No box.
                                            KeyCase{0x24, {Qt::Key_Escape}, Qt::NoModifier, 0},
                                            KeyCase{0x124, {Qt::Key_Escape}, Qt::NoModifier, 0},
-                                           KeyCase{0x40, {Qt::Key_Escape}, Qt::NoModifier, IDOK}));
+                                           KeyCase{0x40, {Qt::Key_Escape}, Qt::NoModifier, kIdOk}));
 
 }  // namespace
 }  // namespace platform::qt

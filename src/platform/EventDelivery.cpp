@@ -1,4 +1,4 @@
-#include "platform/Dispatch.h"
+#include "platform/EventDelivery.h"
 
 #include "platform/RuntimeError.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/SignalPipe.h"
+#include "platform/posix/SignalPipe.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,8 +6,10 @@
 
 #include <cerrno>
 
-namespace platform::qt {
+namespace platform::posix {
 namespace {
+
+constexpr int kSignals[] = {SIGHUP, SIGTERM, SIGINT};
 
 int g_writeEnd = -1;  // NOLINT: the one datum a signal handler may reach
 int g_readEnd = -1;   // NOLINT
@@ -21,35 +23,44 @@ extern "C" void OnSignal(int signal) {
 
 }  // namespace
 
-SignalPipe::SignalPipe(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
+SignalPipe::SignalPipe() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
     g_readEnd = ends[0];
     g_writeEnd = ends[1];
-    notifier_ = std::make_unique<QSocketNotifier>(g_readEnd, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Drain(); });
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    for (const int signal : kSignals) {
         ::sigaction(signal, &action, nullptr);
     }
 }
 
 SignalPipe::~SignalPipe() {
-    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    for (const int signal : kSignals) {
         ::signal(signal, SIG_DFL);
     }
-}
-
-void SignalPipe::Drain() {
-    unsigned char byte = 0;
-    while (::read(g_readEnd, &byte, 1) == 1) {
-        onSignal_(byte);
+    if (g_readEnd >= 0) {
+        ::close(g_readEnd);
+        ::close(g_writeEnd);
+        g_readEnd = g_writeEnd = -1;
     }
 }
 
-}  // namespace platform::qt
+int SignalPipe::ReadEnd() const {
+    return g_readEnd;
+}
+
+std::vector<int> SignalPipe::Drain() const {
+    std::vector<int> arrived;
+    unsigned char byte = 0;
+    while (g_readEnd >= 0 && ::read(g_readEnd, &byte, 1) == 1) {
+        arrived.push_back(byte);
+    }
+    return arrived;
+}
+
+}  // namespace platform::posix

@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "platform/RuntimeError.h"
-#include "platform/qt/ProgramNames.h"
-#include "platform/qt/ProgramSearch.h"
+#include "platform/posix/ProgramNames.h"
+#include "platform/posix/ProgramSearch.h"
 
-namespace platform::qt {
+namespace platform::posix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -129,6 +129,11 @@ TEST_F(ProgramSearchTest, StartsTheStubDetachedFromAbsolutePathEntriesOnlyAndRea
 TEST_F(ProgramSearchTest, NothingToStartIsARunTimeError) {
     ::setenv("PATH", folder_.string().c_str(), 1);
     EXPECT_THROW(StartDetached("mspaint.exe"), RuntimeError);
+    try {
+        StartDetached("mspaint.exe");
+    } catch (const RuntimeError& error) {
+        EXPECT_STREQ(error.what(), "ファイル「mspaint.exe」が見つかりません。");
+    }
 }
 
 TEST_F(ProgramSearchTest, AnExecFailureIsARunTimeErrorNotASuccess) {
@@ -143,4 +148,4 @@ TEST_F(ProgramSearchTest, AnExecFailureIsARunTimeErrorNotASuccess) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform::posix

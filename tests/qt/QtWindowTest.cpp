@@ -6,8 +6,8 @@
 #include <QWindow>
 
 #include "CountingEvents.h"
-#include "launcher/Form1.h"
-#include "launcher/Form1Design.h"
+#include "ExpectedTexts.h"
+#include "QtDriver.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
 #include "platform/qt/QtDesktop.h"
@@ -16,23 +16,19 @@ namespace {
 
 using platform::qt::QtDesktop;
 
-// One desktop for the whole suite, as a program has one.
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 QtDesktop& Desktop() {
-    static int argc = 1;
-    static char name[] = "qt_backend_tests";
-    static char* argv[] = {name, nullptr};
-    static auto* desktop = new QtDesktop(argc, argv, launcher::kForm1Design);  // never ended
-    return *desktop;
+    return qt_tests::TheDesktop();
 }
 
 using testing_desktop::CountingEvents;
 
 class QtWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static launcher::Form1 form(Desktop());
-        form.Form_Load();
-    }
+    static void SetUpTestSuite() { Desktop(); }
     void SetUp() override { Desktop().Attach(events); }
 
     platform::qt::LauncherWindow& Window() { return Desktop().Window(); }
@@ -41,7 +37,7 @@ protected:
 
 TEST_F(QtWindowTest, TheWindowOpensGrownToItsWorkingWidthWithOnlyTheFocusedButtonShowing) {
     QtDesktop& desktop = Desktop();
-    EXPECT_EQ(Window().windowTitle(), QStringLiteral("ヌラポン"));
+    EXPECT_EQ(Window().windowTitle(), Text(testing_desktop::kCaption));
     EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(Window().windowHandle()->isExposed());
     EXPECT_FLOAT_EQ(desktop.Width(), 4770);
@@ -56,10 +52,10 @@ TEST_F(QtWindowTest, TheWindowOpensGrownToItsWorkingWidthWithOnlyTheFocusedButto
 }
 
 TEST_F(QtWindowTest, TheControlsFollowTheDesign) {
-    EXPECT_EQ(Window().command1.text(), QStringLiteral("メモ帳を開く"));
+    EXPECT_EQ(Window().command1.text(), Text(testing_desktop::kButtonCaption));
     EXPECT_EQ(Window().command1.geometry(), QRect(47, 32, 217, 41));
     EXPECT_EQ(QFontInfo(Window().command1.font()).pixelSize(), 13);
-    EXPECT_EQ(Window().label1.text(), QStringLiteral("立ち上げ中・・・"));
+    EXPECT_EQ(Window().label1.text(), Text(testing_desktop::kLabelCaption));
     EXPECT_EQ(Window().label1.geometry(), QRect(11, 80, 289, 25));
     EXPECT_EQ(QFontInfo(Window().label1.font()).pixelSize(), 19);
     EXPECT_EQ(Window().label1.palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -79,33 +75,6 @@ TEST_F(QtWindowTest, TheControlsFollowTheDesign) {
 TEST_F(QtWindowTest, AJapaneseGothicFaceStandsInForTheDesignFace) {
     const QString family = QFontInfo(Window().command1.font()).family();
     EXPECT_TRUE(family.contains("Gothic") || family.contains("ゴシック")) << family.toStdString();
-}
-
-TEST_F(QtWindowTest, EnterAndSpaceBothPressTheFocusedButton) {
-    QTest::keyClick(&Window().command1, Qt::Key_Return);
-    QTest::keyClick(&Window().command1, Qt::Key_Space);
-    EXPECT_EQ(events.clicks, 2);
-}
-
-TEST_F(QtWindowTest, ABarValueOutsideItsRangeFails) {
-    EXPECT_THROW(Desktop().SetProgressBar1Value(10001), platform::RuntimeError);
-    EXPECT_THROW(Desktop().SetProgressBar1Value(-1), platform::RuntimeError);
-    Desktop().SetProgressBar1Value(10000);
-    EXPECT_EQ(Window().progressBar1.value(), 10000);
-    Desktop().SetProgressBar1Value(0);
-}
-
-TEST_F(QtWindowTest, GeometryReadsGiveWhatTheWindowSystemRealisedInWholePixels) {
-    QtDesktop& desktop = Desktop();
-    const float left = desktop.Left();
-    const float top = desktop.Top();
-    desktop.Move(left + 10, top + 10, 4770, desktop.Height());
-    EXPECT_FLOAT_EQ(desktop.Left(), left + 15);
-    EXPECT_FLOAT_EQ(desktop.Top(), top + 15);
-    desktop.SetLeft(left);
-    desktop.SetTop(top);
-    EXPECT_FLOAT_EQ(desktop.Left(), left);
-    EXPECT_FLOAT_EQ(desktop.Width(), 4770);
 }
 
 TEST_F(QtWindowTest, ACloseRequestIsRefusedAtOnceAndReachesTheHandlerFromTheEventLoop) {
@@ -129,18 +98,6 @@ TEST_F(QtWindowTest, TheDirectoriesAreTheProgramFoldersWithTheWindowsBufferRules
     EXPECT_EQ(Desktop().GetSystemDirectoryA(untouched.data(), 50), 61U);
     EXPECT_EQ(untouched, std::string(50, ' '));
     qunsetenv("NURAPON_SYSTEM_DIR");
-}
-
-TEST_F(QtWindowTest, RandomValuesStayInTheHalfOpenUnitInterval) {
-    Desktop().SeedRandom();
-    float highest = 0;
-    for (int i = 0; i < 100000; ++i) {
-        const float value = Desktop().NextRandom();
-        ASSERT_GE(value, 0.0F);
-        ASSERT_LT(value, 1.0F);
-        highest = std::max(highest, value);
-    }
-    EXPECT_GT(highest, 0.99F);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 #include "platform/Desktop.h"
 
-// How every desktop delivers the window's events to the program's handlers.
+// How every desktop delivers the window's events to the program's handlers: an error that
+// leaves a handler is reported in the failure report, which ends the program.
 namespace platform {
 
 void DeliverLoad(Desktop& desktop, FormEvents& events);

@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import Boxes, Display, press, wait_for  # noqa: E402
+from desktop import Boxes, Display, close_request, press, wait_for  # noqa: E402
 
 EXE = sys.argv.pop(1)
 TITLE = "ヌラポン"
@@ -30,7 +30,7 @@ class WineTest(unittest.TestCase):
             self.process.kill()
             self.process.wait(timeout=10)
         for window in notepads(self.display):
-            os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+            close_request(window)
         wait_for(lambda: not notepads(self.display), 5)
         self.display.x.close()
 
@@ -69,7 +69,7 @@ class WineTest(unittest.TestCase):
     def test_the_close_chain_to_its_goodbye(self):
         window = self.start()
         boxes = Boxes(self, readable=False)
-        os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+        close_request(window)
         for key in ("y", "y", "n", "n", "y", "Return"):
             boxes.answer(key)
         self.assertEqual(self.process.wait(timeout=20), 0)
@@ -77,11 +77,11 @@ class WineTest(unittest.TestCase):
     def test_a_close_request_during_a_run_from_the_chain_starts_the_chain_again(self):
         window = self.start()
         boxes = Boxes(self, readable=False)
-        os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+        close_request(window)
         for key in ("y", "y", "y", "Return"):  # one more launch, please wait
             boxes.answer(key)
         time.sleep(1.0)
-        os.system(f"wmctrl -i -c {window.id} >/dev/null 2>&1")
+        close_request(window)
         for key in ("y", "y", "n", "n", "y", "Return"):  # the nested chain to its goodbye
             boxes.answer(key)
         self.assertEqual(self.process.wait(timeout=20), 0)

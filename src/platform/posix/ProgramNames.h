@@ -6,7 +6,7 @@
 
 // The Windows program names the program asks for, and the programs that stand for them on
 // this desktop: the literal name, its lower-case stem, then native programs for the same job.
-namespace platform::qt {
+namespace platform::posix {
 
 struct ProgramAlias {
     std::string_view windowsName;  // compared without regard to case
@@ -27,4 +27,4 @@ inline const std::vector<ProgramAlias>& ProgramAliases() {
 // The file names that stand for a program name, in the order they are tried.
 std::vector<std::string> CandidateNames(std::string_view windowsName);
 
-}  // namespace platform::qt
+}  // namespace platform::posix

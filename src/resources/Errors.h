@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Every run-time error text. A failure that leaves an event handler is shown under the report
+// line, so each reads as one plain Japanese sentence.
+namespace resources {
+
+// The report of a run-time error that left an event handler; the error follows it.
+inline constexpr std::string_view kRuntimeErrorReport = "実行時エラーが発生しました。";
+
+// The window arithmetic and its counters.
+inline constexpr std::string_view kFloatingPointFault = "浮動小数点演算でエラーが発生しました。";
+inline constexpr std::string_view kOverflow = "オーバーフローしました。";
+
+// The desktop's operations.
+inline constexpr std::string_view kInvalidPropertyValue = "プロパティの値が無効です。";
+inline constexpr std::string_view kMessageBoxFailed = "メッセージボックスを表示できません。";
+inline constexpr std::string_view kWindowNotPlaced = "ウィンドウを移動できません。";
+
+// The one form of an error about a named file: the name in corner brackets.
+inline std::string FileNotFound(std::string_view name) {
+    return std::string("ファイル「").append(name).append("」が見つかりません。");
+}
+
+}  // namespace resources

@@ -1,0 +1,144 @@
+#include "BackendContract.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/RuntimeError.h"
+#include "platform/Values.h"
+
+namespace contract {
+
+void BackendContract::SetUp() {
+    Desktop().Attach(events);
+}
+
+namespace {
+
+using platform::kUnloadAppTaskManager;
+using platform::kUnloadAppWindows;
+using platform::kUnloadFormControlMenu;
+
+TEST_P(BackendContract, TheWindowOpensAtItsWorkingWidthWithOnlyTheFocusedButtonShowing) {
+    EXPECT_TRUE(Driver().WindowShown());
+    EXPECT_NEAR(Desktop().Width(), 4770, 15);
+    EXPECT_TRUE(Driver().ButtonHasFocus());
+    EXPECT_FALSE(Driver().LabelShown());
+    EXPECT_FALSE(Driver().BarShown());
+    EXPECT_EQ(Desktop().WindowState(), platform::kStateNormal);
+}
+
+TEST_P(BackendContract, TheBarTakesValuesFrom0To10000AndAnyOtherFails) {
+    for (const float outside : {10001.0F, -1.0F, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_THROW(Desktop().SetProgressBar1Value(outside), platform::RuntimeError) << outside;
+    }
+    try {
+        Desktop().SetProgressBar1Value(10000.5F);
+        ADD_FAILURE() << "a value past the end was taken";
+    } catch (const platform::RuntimeError& error) {
+        EXPECT_STREQ(error.what(), "プロパティの値が無効です。");
+    }
+    Desktop().SetProgressBar1Value(10000);
+    EXPECT_EQ(Driver().BarPosition(), 10000);
+    Desktop().SetProgressBar1Value(2500.75F);
+    EXPECT_EQ(Driver().BarPosition(), 2500);
+    Desktop().SetProgressBar1Value(0);
+    EXPECT_EQ(Driver().BarPosition(), 0);
+}
+
+// The buffer rules of GetWindowsDirectoryA and GetSystemDirectoryA: the path and a NUL at the
+// start, the rest untouched; a buffer too small gets nothing and the size it needs.
+TEST_P(BackendContract, TheDirectoriesFollowTheWindowsBufferRules) {
+    struct Case {
+        const char* name;
+        std::uint32_t (platform::Desktop::*call)(char*, std::uint32_t);
+        std::string expected;
+    };
+    for (const Case& c : {Case{"Windows", &platform::Desktop::GetWindowsDirectoryA,
+                               Driver().ExpectedWindowsDirectory()},
+                          Case{"System", &platform::Desktop::GetSystemDirectoryA,
+                               Driver().ExpectedSystemDirectory()}}) {
+        SCOPED_TRACE(c.name);
+        std::string buffer(50, ' ');
+        const std::uint32_t length = (Desktop().*c.call)(buffer.data(), 50);
+        ASSERT_EQ(length, c.expected.size());
+        EXPECT_EQ(buffer, c.expected + '\0' + std::string(49 - length, ' '));
+        std::string small(length, ' ');
+        EXPECT_EQ((Desktop().*c.call)(small.data(), length), length + 1);
+        EXPECT_EQ(small, std::string(length, ' '));
+    }
+}
+
+TEST_P(BackendContract, EnterAndSpaceBothPressTheFocusedButton) {
+    Driver().PressEnter();
+    Driver().PressSpace();
+    Driver().Settle();
+    EXPECT_EQ(events.clicks, 2);
+}
+
+TEST_P(BackendContract, EachCloseRequestReachesTheHandlerWithItsReason) {
+    Driver().RequestClose(Closer::User);
+    Driver().Settle();
+    Driver().RequestClose(Closer::TaskManager);
+    Driver().Settle();
+    Driver().RequestClose(Closer::Session);
+    Driver().Settle();
+    EXPECT_EQ(events.closes, (std::vector<std::int16_t>{kUnloadFormControlMenu,
+                                                        kUnloadAppTaskManager, kUnloadAppWindows}));
+    EXPECT_TRUE(Driver().WindowShown()) << "a cancelled request keeps the window";
+}
+
+TEST_P(BackendContract, GeometryReadsGiveWhatTheWindowSystemRealisedInWholePixels) {
+    platform::DesktopBase& desktop = Desktop();
+    const float left = desktop.Left();
+    const float top = desktop.Top();
+    const float width = desktop.Width();
+    const float height = desktop.Height();
+    desktop.Move(left + 10, top + 10, width, height);
+    EXPECT_FLOAT_EQ(desktop.Left(), desktop.ToTwips(desktop.ToPixels(left + 10)));
+    EXPECT_FLOAT_EQ(desktop.Top(), desktop.ToTwips(desktop.ToPixels(top + 10)));
+    desktop.SetLeft(left);
+    desktop.SetTop(top);
+    EXPECT_FLOAT_EQ(desktop.Left(), left);
+    EXPECT_FLOAT_EQ(desktop.Top(), top);
+    EXPECT_FLOAT_EQ(desktop.Width(), width) << "each setter changes its own value alone";
+    EXPECT_FLOAT_EQ(desktop.Height(), height);
+}
+
+TEST_P(BackendContract, RandomValuesStayInTheHalfOpenUnitInterval) {
+    Desktop().SeedRandom();
+    float highest = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const float value = Desktop().NextRandom();
+        ASSERT_GE(value, 0.0F);
+        ASSERT_LT(value, 1.0F);
+        highest = std::max(highest, value);
+    }
+    EXPECT_GT(highest, 0.99F);
+}
+
+// The failure report ends the program with status 1, whether its box is closed or another
+// program's close request comes while it shows (the modal box keeps the user's own close box
+// from the window on every desktop).
+TEST_P(BackendContract, TheFailureReportEndsTheProgramWithTheFailureStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Driver().WhileBoxShows([this] { Driver().DismissBox(); });
+            Desktop().ReportFailureAndEnd("テスト");
+        },
+        ::testing::ExitedWithCode(1), "");
+    for (const Closer closer : {Closer::TaskManager, Closer::Session}) {
+        EXPECT_EXIT(
+            {
+                Driver().WhileBoxShows([this, closer] { Driver().RequestClose(closer); });
+                Desktop().ReportFailureAndEnd("テスト");
+            },
+            ::testing::ExitedWithCode(1), "")
+            << "closer " << static_cast<int>(closer);
+    }
+}
+
+}  // namespace
+}  // namespace contract

@@ -1,0 +1,108 @@
+#include "Win32Driver.h"
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+
+#include <functional>
+#include <utility>
+
+#include "BackendContract.h"
+#include "launcher/Form1.h"
+#include "launcher/Form1Design.h"
+
+namespace win32_tests {
+
+using platform::win32::Win32Desktop;
+
+Win32Desktop& TheDesktop() {
+    static auto* desktop = [] {
+        auto* made = new Win32Desktop(launcher::kForm1Design);
+        static launcher::Form1 form(*made);
+        form.Form_Load();
+        return made;
+    }();
+    return *desktop;
+}
+
+namespace {
+
+using contract::Closer;
+
+HWND Control(int id) {
+    return TheDesktop().Control(id);
+}
+
+HWND MessageBoxShowing() {
+    const HWND box = FindWindowW(L"#32770", L"QUAZ");
+    return box != nullptr && IsWindowVisible(box) != FALSE ? box : nullptr;
+}
+
+std::function<void()>& PendingAction() {
+    static std::function<void()> action;
+    return action;
+}
+
+void CALLBACK PollForBox(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+    if (MessageBoxShowing() != nullptr) {
+        KillTimer(nullptr, timer);
+        std::exchange(PendingAction(), nullptr)();
+    }
+}
+
+class Win32Driver final : public contract::BackendDriver {
+public:
+    platform::DesktopBase& Desktop() override { return TheDesktop(); }
+    std::string ExpectedWindowsDirectory() override { return "C:\\windows"; }
+    std::string ExpectedSystemDirectory() override { return "C:\\windows\\system32"; }
+    bool WindowShown() override { return IsWindowVisible(TheDesktop().Window()) != FALSE; }
+    bool ButtonHasFocus() override { return GetFocus() == Control(Win32Desktop::kCommand1); }
+    bool LabelShown() override { return IsWindowVisible(Control(Win32Desktop::kLabel1)) != FALSE; }
+    bool BarShown() override {
+        return IsWindowVisible(Control(Win32Desktop::kProgressBar1)) != FALSE;
+    }
+    int BarPosition() override {
+        return static_cast<int>(
+            SendMessageW(Control(Win32Desktop::kProgressBar1), PBM_GETPOS, 0, 0));
+    }
+    void PressEnter() override {
+        PostMessageW(Control(Win32Desktop::kCommand1), WM_KEYDOWN, VK_RETURN, 0);
+    }
+    void PressSpace() override {
+        PostMessageW(Control(Win32Desktop::kCommand1), WM_KEYDOWN, VK_SPACE, 0);
+        PostMessageW(Control(Win32Desktop::kCommand1), WM_KEYUP, VK_SPACE, 0xC0000000);
+    }
+    // The close box and Alt+F4 come as the window's own close command; a task manager sends
+    // WM_CLOSE; the end of the session asks first.
+    void RequestClose(Closer closer) override {
+        const HWND window = TheDesktop().Window();
+        switch (closer) {
+            case Closer::User:
+                SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            case Closer::TaskManager:
+                SendMessageW(window, WM_CLOSE, 0, 0);
+                break;
+            case Closer::Session:
+                SendMessageW(window, WM_QUERYENDSESSION, 0, 0);
+                break;
+        }
+    }
+    void Settle() override { TheDesktop().PumpEvents(); }
+    void WhileBoxShows(std::function<void()> action) override {
+        PendingAction() = std::move(action);
+        SetTimer(nullptr, 0, 20, PollForBox);
+    }
+    void DismissBox() override { SendMessageW(MessageBoxShowing(), WM_COMMAND, IDOK, 0); }
+};
+
+contract::BackendDriver& Driver() {
+    static Win32Driver driver;
+    return driver;
+}
+
+using contract::BackendContract;
+INSTANTIATE_TEST_SUITE_P(Win32, BackendContract, ::testing::Values(&Driver));
+
+}  // namespace
+}  // namespace win32_tests
