@@ -9,6 +9,7 @@ packages=(
     fonts-ipafont-gothic
     xvfb xauth openbox xdotool wmctrl x11-utils python3 python3-xlib
     dbus at-spi2-core python3-pyatspi
+    libglib2.0-dev
     desktop-file-utils appstream dpkg-dev file
     g++-mingw-w64-x86-64-posix googletest wine wine64
 )

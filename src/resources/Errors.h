@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,22 @@ inline constexpr std::string_view kWindowNotPlaced = "ウィンドウを移動�
 // The one form of an error about a named file: the name in corner brackets.
 inline std::string FileNotFound(std::string_view name) {
     return std::string("ファイル「").append(name).append("」が見つかりません。");
+}
+
+// A program that was found but could not be started, and why.
+inline std::string CannotStart(std::string_view name, int error) {
+    std::string text = std::string("プログラム「").append(name).append("」を起動できません。");
+    switch (error) {
+        case EMFILE:
+        case ENFILE:
+            return text.append("開いているファイルが多すぎます。");
+        case EAGAIN:
+            return text.append("プロセスを作成できません。");
+        case ENOMEM:
+            return text.append("メモリが足りません。");
+        default:
+            return text.append("エラー番号 ").append(std::to_string(error)).append("。");
+    }
 }
 
 }  // namespace resources

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "platform/Values.h"
-#include "platform/posix/ProgramSearch.h"
+#include "platform/xdg/StandIns.h"
 #include "platform/qt/MessageBox.h"
 
 namespace platform::qt {
@@ -31,16 +31,6 @@ constexpr auto kOnlyTheWindowSystem =
 constexpr int kShowTimeout = 3000;
 constexpr int kGeometryTimeout = 250;
 
-// Window positioning is needed, which Wayland does not give to clients: use XWayland.
-int& PreferX11(int& argc) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    return argc;
-}
-
 std::string DirectoryFromEnvironment(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
     return value != nullptr ? value : fallback;
@@ -48,7 +38,7 @@ std::string DirectoryFromEnvironment(const char* variable, const char* fallback)
 
 class QtFileSystemObject final : public FileSystemObject {
 public:
-    bool FileExists(std::string_view path) override { return posix::ProgramFileExists(path); }
+    bool FileExists(std::string_view path) override { return xdg::StandInExists(path); }
 };
 
 }  // namespace
@@ -73,7 +63,9 @@ private:
 };
 
 QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
-    : DesktopBase(design), application_(PreferX11(argc), argv) {
+    : DesktopBase(design),
+      arguments_(argc, argv),
+      application_(arguments_.Count(), arguments_.Values()) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QApplication::setApplicationName(QStringLiteral("nurapon"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.nurapon.Nurapon"));
@@ -140,8 +132,12 @@ void QtDesktop::WaitFor(const std::function<bool()>& done, int milliseconds) {
     }
 }
 
-// A round trip to the X server: everything sent before it has been carried out.
+// A round trip to the X server: everything sent before it has been carried out. Other
+// platforms (offscreen, for one) have no server to wait for.
 void QtDesktop::PushToScreen() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
     if (auto* x11 = application_.nativeInterface<QNativeInterface::QX11Application>()) {
         xcb_connection_t* connection = x11->connection();
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
@@ -166,7 +162,7 @@ std::unique_ptr<FileSystemObject> QtDesktop::CreateFileSystemObject() {
 }
 
 void QtDesktop::StartProgram(std::string_view name, int /*windowStyle*/) {
-    posix::StartDetached(name);
+    xdg::StartStandIn(name);
 }
 
 std::string QtDesktop::WindowsDirectory() {

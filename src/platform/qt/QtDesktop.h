@@ -10,6 +10,7 @@
 #include "platform/DesktopBase.h"
 #include "platform/WindowDesign.h"
 #include "platform/posix/SignalPipe.h"
+#include "platform/qt/CommandLine.h"
 #include "platform/qt/LauncherWindow.h"
 
 namespace platform::qt {
@@ -60,6 +61,7 @@ private:
     void WaitFor(const std::function<bool()>& done, int milliseconds);
     void PushToScreen();
 
+    QtArguments arguments_;
     QApplication application_;
     std::unique_ptr<LauncherWindow> window_;
     posix::SignalPipe signals_;

@@ -1,0 +1,95 @@
+#include "platform/posix/Spawn.h"
+
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+namespace platform::posix {
+namespace {
+
+constexpr int kStartSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD};
+
+void Report(int end, int error) {
+    (void)!::write(end, &error, sizeof error);
+}
+
+// In the program's own process, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void BecomeProgram(const std::string& file, char* const argv[], int report) {
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) {
+        Report(report, errno);
+        ::_exit(127);
+    }
+    // Every descriptor above the standard three closes at the exec; the report pipe with them.
+    ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int signal : kStartSignals) {
+        ::signal(signal, SIG_DFL);
+    }
+    ::execve(file.c_str(), argv, environ);
+    Report(report, errno);
+    ::_exit(127);
+}
+
+}  // namespace
+
+const SpawnCalls& SystemSpawnCalls() {
+    static const SpawnCalls calls{::fork, ::pipe2};
+    return calls;
+}
+
+bool IsResourceError(int error) {
+    return error == EMFILE || error == ENFILE || error == EAGAIN || error == ENOMEM;
+}
+
+int SpawnDetached(const std::string& file, const std::string& argument0, const SpawnCalls& calls) {
+    int report[2];
+    if (calls.pipe2(report, O_CLOEXEC) != 0) {
+        return errno;
+    }
+    std::vector<char*> argv{const_cast<char*>(argument0.c_str()), nullptr};
+    const pid_t child = calls.fork();
+    if (child == 0) {
+        ::close(report[0]);
+        const pid_t program = calls.fork();
+        if (program == 0) {
+            BecomeProgram(file, argv.data(), report[1]);
+        }
+        if (program < 0) {
+            Report(report[1], errno);
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    int error = 0;
+    if (child < 0) {
+        error = forkError;
+    } else {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        ssize_t got = 0;
+        while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        if (got != sizeof error) {
+            error = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : ECHILD;
+        }
+    }
+    ::close(report[0]);
+    return error;
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace platform::posix {
+
+// The system calls a start makes that can fail for want of resources; a test puts its own in.
+struct SpawnCalls {
+    pid_t (*fork)() = nullptr;
+    int (*pipe2)(int ends[2], int flags) = nullptr;
+};
+const SpawnCalls& SystemSpawnCalls();
+
+// Starts the file detached: a child that forks the program and exits at once, so nothing is
+// left to reap. The program gets a clean start: its own session, standard input from
+// /dev/null, standard output and error as the launcher has them, no other descriptor, the
+// default signal actions and mask, and the launcher's environment. Returns 0 once the program
+// runs, or the errno of what failed: the pipe, either fork, or the exec.
+int SpawnDetached(const std::string& file, const std::string& argument0,
+                  const SpawnCalls& calls = SystemSpawnCalls());
+
+// Whether an error is the system's lack of resources (descriptors, processes, memory) rather
+// than something about the program.
+bool IsResourceError(int error);
+
+}  // namespace platform::posix

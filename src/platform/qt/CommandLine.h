@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+namespace platform::qt {
+
+// The arguments Qt gets: the program's own, with "-platform xcb" added when the program must
+// go through X11 (under Wayland, XWayland), so that the choice stays out of the environment
+// that started programs inherit. Before any of it, --help and --version are answered on
+// standard output and a missing X display on standard error: each ends the program.
+class QtArguments final {
+public:
+    QtArguments(int argc, char** argv);
+    QtArguments(const QtArguments&) = delete;
+    QtArguments& operator=(const QtArguments&) = delete;
+
+    int& Count() { return count_; }
+    char** Values() { return values_.data(); }
+
+private:
+    std::vector<char*> values_;
+    int count_ = 0;
+};
+
+}  // namespace platform::qt

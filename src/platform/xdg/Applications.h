@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The desktop's own application database (desktop entries, mimeapps.list, Flatpak's exports),
+// read through GLib's GIO.
+namespace platform::xdg {
+
+// One installed application, as its desktop entry describes it.
+class Application final {
+public:
+    struct Info;
+    explicit Application(std::shared_ptr<Info> info) : info_(std::move(info)) {}
+
+    [[nodiscard]] std::string Id() const;
+    // The absolute file the entry runs, found in the absolute PATH entries where the entry
+    // names it bare; none when it is not installed.
+    [[nodiscard]] std::optional<std::string> Executable() const;
+    // Starts it as the desktop would, without a file: in a terminal where the entry says so,
+    // detached, with standard input from /dev/null and no descriptor above 2. Returns an errno
+    // value when it could not be started (ENOENT where the program is missing), 0 once it runs.
+    [[nodiscard]] int Launch() const;
+
+private:
+    std::shared_ptr<Info> info_;
+};
+
+// The user's default application for plain text, if there is one.
+std::optional<Application> DefaultTextEditor();
+// The installed applications of the category RasterGraphics: the known paint programs first,
+// in the order given, then any other in the database's order.
+std::vector<Application> PaintPrograms(const std::vector<std::string>& knownFirst);
+
+}  // namespace platform::xdg

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What the program says on its command line, which it otherwise does not use.
+namespace resources {
+
+inline constexpr std::string_view kHelp =
+    "使い方: nurapon [Qt のオプション]\n"
+    "\n"
+    "ヌラポン: メモ帳を開くボタンがひとつだけのランチャー。\n"
+    "\n"
+    "オプション:\n"
+    "  -h, --help     このヘルプを表示して終了します。\n"
+    "  -v, --version  バージョンを表示して終了します。\n"
+    "\n"
+    "-platform や -display など、Qt のオプションもそのまま使えます。\n";
+
+inline std::string VersionLine(std::string_view version) {
+    return std::string("ヌラポン (nurapon) ").append(version).append("\n");
+}
+
+// On standard error, when there is no X display to open.
+inline std::string NoDisplay(std::string_view display) {
+    std::string line("nurapon: ");
+    if (display.empty()) {
+        line.append("X ディスプレイが指定されていません (DISPLAY が空です)。");
+    } else {
+        line.append("X ディスプレイ「").append(display).append("」を開けません。");
+    }
+    return line.append("ヌラポンには X11 か XWayland が必要です。\n");
+}
+
+}  // namespace resources
