@@ -24,7 +24,4 @@ inline const std::vector<ProgramAlias>& ProgramAliases() {
     return aliases;
 }
 
-// The file names that stand for a program name, in the order they are tried.
-std::vector<std::string> CandidateNames(std::string_view windowsName);
-
 }  // namespace platform::posix

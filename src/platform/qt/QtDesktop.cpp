@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "platform/Values.h"
-#include "platform/xdg/StandIns.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/xdg/StandIns.h"
 
 namespace platform::qt {
 namespace {

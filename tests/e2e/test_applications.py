@@ -1,0 +1,124 @@
+"""Notepad and Paint from the desktop's own application database: a temporary XDG data and
+config folder with desktop entries and a mimeapps.list, and a PATH with none of the names the
+program knows. Each stub records its descriptors and its environment."""
+
+import os
+import tempfile
+import unittest
+
+from desktop import Boxes, ProgramTest, press, wait_for
+
+ASK = "メモ帳を開きますか？"
+WAIT = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
+READY = "お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？"
+PAINT = "じゃあ、いっしょに準備しておいたペイントを開きます。（強制）"
+NO_PAINT = "ペイントが見つからなかったのでやっぱりメモ帳にします。"
+
+
+def recording_stub(path, name, log):
+    """A program that writes its name, its open descriptors and its QT_QPA_PLATFORM."""
+    with open(path, "w") as stub:
+        stub.write("#!/bin/sh\n"
+                   f'ls /proc/$$/fd > "{log}.$$"\n'
+                   f'fds=$(tr "\\n" , < "{log}.$$")\n'
+                   f'echo "{name} fds=$fds qpa=${{QT_QPA_PLATFORM-unset}}" >> "{log}"\n')
+    os.chmod(path, 0o755)
+
+
+class ApplicationsTest(ProgramTest):
+    stubs = []
+    raster_folder = "windows"  # where the RasterGraphics program lies
+
+    def setUp(self):
+        super().setUp()
+        root = tempfile.mkdtemp(prefix="nurapon-xdg-")
+        self.log = os.path.join(root, "started.log")
+        for folder in ("data/applications", "config", "system", "bin", "windows", "elsewhere"):
+            os.makedirs(os.path.join(root, folder))
+        recording_stub(os.path.join(root, "bin", "text-tool"), "text-tool", self.log)
+        raster = os.path.join(root, self.raster_folder, "raster-tool")
+        recording_stub(raster, "raster-tool", self.log)
+        entries = {
+            "text-tool.desktop": ("Text Tool", "text-tool %F", "Utility;TextEditor;",
+                                  "MimeType=text/plain;\n"),
+            "raster-tool.desktop": ("Raster Tool", raster + " %U", "Graphics;RasterGraphics;", ""),
+        }
+        for name, (title, command, categories, more) in entries.items():
+            with open(os.path.join(root, "data/applications", name), "w") as entry:
+                entry.write(f"[Desktop Entry]\nType=Application\nName={title}\n"
+                            f"Exec={command}\nCategories={categories}\n{more}")
+        with open(os.path.join(root, "config", "mimeapps.list"), "w") as defaults:
+            defaults.write("[Default Applications]\ntext/plain=text-tool.desktop\n")
+        self.env.update({
+            "XDG_DATA_HOME": os.path.join(root, "data"),
+            "XDG_DATA_DIRS": os.path.join(root, "system"),
+            "XDG_CONFIG_HOME": os.path.join(root, "config"),
+            "XDG_CONFIG_DIRS": os.path.join(root, "system"),
+            "PATH": os.path.join(root, "bin") + ":/usr/bin:/bin",
+            "NURAPON_WINDOWS_DIR": os.path.join(root, "windows"),
+            # Under a Wayland session the launcher goes through XWayland, for itself only.
+            "WAYLAND_DISPLAY": "wayland-nurapon-test",
+        })
+        self.env.pop("QT_QPA_PLATFORM", None)
+
+    def started(self, count):
+        def lines():
+            try:
+                with open(self.log) as log:
+                    found = [line.split() for line in log if line.strip()]
+            except FileNotFoundError:
+                return None
+            return found if len(found) >= count else None
+        return wait_for(lines, 5) or []
+
+    def run_to_ready(self):
+        window = self.start()
+        boxes = Boxes(self)
+        press(window, "Return")
+        boxes.answer("y", ASK)
+        boxes.answer("Return", WAIT)
+        return boxes
+
+    def assert_clean_start(self, record, name):
+        self.assertEqual(record[0], name)
+        # The shell reading the stub holds one descriptor of its own (the script, above 9).
+        fds = sorted(int(fd) for fd in record[1].removeprefix("fds=").split(",") if fd)
+        self.assertEqual([fd for fd in fds if fd < 10], [0, 1, 2], record)
+        self.assertEqual(record[-1], "qpa=unset", "the launcher's own platform stays its own")
+
+
+class DefaultEditorTest(ApplicationsTest):
+    def test_yes_starts_the_default_application_for_plain_text(self):
+        boxes = self.run_to_ready()
+        boxes.answer("y", READY, timeout=15)
+        records = self.started(1)
+        self.assertEqual(len(records), 1, records)
+        self.assert_clean_start(records[0], "text-tool")
+
+
+class PaintInTheWindowsDirectoryTest(ApplicationsTest):
+    def test_no_starts_the_raster_graphics_application_found_in_the_windows_directory(self):
+        boxes = self.run_to_ready()
+        boxes.answer("n", READY, timeout=15)
+        boxes.answer("Return", PAINT)
+        records = self.started(1)
+        self.assertEqual(len(records), 1, records)
+        self.assert_clean_start(records[0], "raster-tool")
+        self.assertTrue(boxes.none_within(0.5))
+
+
+class PaintElsewhereTest(ApplicationsTest):
+    raster_folder = "elsewhere"
+
+    def test_a_raster_graphics_application_in_another_folder_is_not_found(self):
+        boxes = self.run_to_ready()
+        boxes.answer("n", READY, timeout=15)
+        boxes.answer("Return", PAINT)
+        boxes.answer("Return", NO_PAINT)
+        records = self.started(1)
+        self.assertEqual(len(records), 1, records)
+        self.assert_clean_start(records[0], "text-tool")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,61 @@
+"""What the program does with a command line and without a display."""
+
+import os
+import signal
+import subprocess
+import time
+import unittest
+
+from desktop import program_path
+
+
+def run(arguments=(), **changes):
+    env = dict(os.environ)
+    for name, value in changes.items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
+    return subprocess.run([program_path(), *arguments], env=env, capture_output=True,
+                          text=True, timeout=20)
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_help_and_version_print_and_end_without_a_window(self):
+        for arguments in (["--help"], ["-h"], ["--version"], ["-v"]):
+            with self.subTest(arguments=arguments):
+                done = run(arguments, DISPLAY=None)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stderr, "")
+                self.assertIn("nurapon", done.stdout)
+        self.assertIn("--version", run(["--help"]).stdout)
+        self.assertRegex(run(["--version"]).stdout, r"^ヌラポン \(nurapon\) \d+\.\d+\.\d+\n$")
+
+    def test_without_a_usable_display_one_line_says_so_and_the_status_is_1(self):
+        cases = {
+            "no DISPLAY": dict(DISPLAY=None, WAYLAND_DISPLAY=None),
+            "DISPLAY without a server": dict(DISPLAY=":97", WAYLAND_DISPLAY=None),
+            "only Wayland": dict(DISPLAY=None, WAYLAND_DISPLAY="wayland-0"),
+        }
+        for name, changes in cases.items():
+            with self.subTest(name):
+                done = run(**changes, QT_QPA_PLATFORM=None)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                lines = done.stderr.splitlines()
+                self.assertEqual(len(lines), 1, done.stderr)
+                self.assertIn("X11", lines[0])
+                if changes.get("DISPLAY"):
+                    self.assertIn(changes["DISPLAY"], lines[0])
+
+    def test_the_offscreen_platform_runs(self):
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        process = subprocess.Popen([program_path()], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(1.5)
+        self.assertIsNone(process.poll(), "it ended by itself")
+        process.send_signal(signal.SIGTERM)
+        self.assertEqual(process.wait(timeout=5), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

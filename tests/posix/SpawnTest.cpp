@@ -1,0 +1,138 @@
+#include "platform/posix/Spawn.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/RuntimeError.h"
+#include "platform/posix/ProgramSearch.h"
+
+namespace platform::posix {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// A stub that writes what it was given: its descriptors, its standard input and an
+// environment variable.
+class SpawnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/nurapon-spawn-XXXXXX";
+        root_ = ::mkdtemp(pattern);
+        stub_ = root_ / "stub";
+        std::ofstream(stub_) << "#!/bin/sh\n"
+                             << "{ echo \"input $(/bin/readlink /proc/$$/fd/0)\"\n"
+                             << "  echo \"marker ${NURAPON_SPAWN_MARKER:-unset}\"\n"
+                             << "  /bin/ls /proc/self/fd\n"
+                             << "} > " << Report() << ".part && mv " << Report() << ".part "
+                             << Report() << "\n";
+        fs::permissions(stub_, fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path Report() const { return root_ / "report"; }
+    std::string WaitForReport() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!fs::exists(Report()) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::stringstream text;
+        text << std::ifstream(Report()).rdbuf();
+        return text.str();
+    }
+
+    fs::path root_;
+    fs::path stub_;
+};
+
+TEST_F(SpawnTest, TheProgramStartsWithOnlyTheStandardDescriptorsAndInputFromDevNull) {
+    // A descriptor the launcher holds without close-on-exec, as an inherited one would be.
+    const int leaked = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaked, 3);
+    ::setenv("NURAPON_SPAWN_MARKER", "inherited", 1);
+    EXPECT_EQ(SpawnDetached(stub_.string(), "stub"), 0);
+    ::close(leaked);
+    ::unsetenv("NURAPON_SPAWN_MARKER");
+
+    std::istringstream report(WaitForReport());
+    std::string line;
+    std::getline(report, line);
+    EXPECT_EQ(line, "input /dev/null");
+    std::getline(report, line);
+    EXPECT_EQ(line, "marker inherited") << "the launcher's environment goes on";
+    std::set<int> descriptors;
+    while (report >> line) {
+        descriptors.insert(std::stoi(line));
+    }
+    // ls itself holds one more: the folder it lists.
+    EXPECT_EQ(descriptors.size(), 4U) << ::testing::PrintToString(descriptors);
+    EXPECT_TRUE(descriptors.contains(0) && descriptors.contains(1) && descriptors.contains(2));
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child was left to reap";
+}
+
+// The second fork happens in the first child: a fork that fails from its second call on fails
+// there, as a process limit reached in between would.
+pid_t ForkOnce() {
+    static int calls = 0;
+    if (++calls > 1) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return ::fork();
+}
+
+TEST_F(SpawnTest, AFailedSecondForkIsAFailureAndStartsNothing) {
+    const SpawnCalls failingSecondFork{ForkOnce, ::pipe2};
+    EXPECT_EQ(SpawnDetached(stub_.string(), "stub", failingSecondFork), EAGAIN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(Report()));
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+TEST_F(SpawnTest, NoDescriptorLeftIsAFailureThatSaysWhatItIs) {
+    ::setenv("PATH", root_.c_str(), 1);
+    fs::rename(stub_, root_ / "notepad");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    // Only the descriptors open now: the start's pipe cannot be made.
+    const int next = ::dup(0);
+    ::close(next);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(next);
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    std::string what;
+    try {
+        StartDetached("NOTEPAD.EXE");
+    } catch (const RuntimeError& error) {
+        what = error.what();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(what, "プログラム「NOTEPAD.EXE」を起動できません。開いているファイルが多すぎます。");
+    EXPECT_FALSE(fs::exists(Report()));
+}
+
+TEST(SpawnErrorTest, OnlyTheSystemsLackOfResourcesIsAResourceError) {
+    for (const int error : {EMFILE, ENFILE, EAGAIN, ENOMEM}) {
+        EXPECT_TRUE(IsResourceError(error)) << error;
+    }
+    for (const int error : {ENOENT, EACCES, ENOEXEC, 0}) {
+        EXPECT_FALSE(IsResourceError(error)) << error;
+    }
+}
+
+}  // namespace
+}  // namespace platform::posix

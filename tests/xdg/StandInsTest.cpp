@@ -1,0 +1,166 @@
+#include "platform/xdg/StandIns.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/RuntimeError.h"
+#include "platform/xdg/Applications.h"
+
+namespace platform::xdg {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+// A desktop of its own in a temporary folder: its application database, a Windows directory,
+// an unrelated folder, and stub programs that write their name and arguments into one file.
+// GIO reads the XDG folders once, so the whole database is laid out before its first use.
+class Desktop final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/nurapon-xdg-XXXXXX";
+        root = ::mkdtemp(pattern);
+        for (const char* folder :
+             {"data/applications", "system", "config", "bin", "windows", "elsewhere", "mine"}) {
+            fs::create_directories(root / folder);
+        }
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", (root / "system").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", (root / "system").c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-bus").string()).c_str(),
+                 1);
+        Stub("bin", "plain-editor");
+        Stub("windows", "raster-one");
+        Stub("elsewhere", "raster-two");
+        Stub("bin", "xterm");
+        Entry("editor.desktop", "Plain Editor", "plain-editor %F", "TextEditor;",
+              "MimeType=text/plain;\n");
+        Entry("raster-two.desktop", "Raster Two", (root / "elsewhere/raster-two").string(),
+              "Graphics;RasterGraphics;", "Terminal=true\n");
+        Entry("raster-one.desktop", "Raster One", (root / "windows/raster-one").string() + " %U",
+              "Graphics;RasterGraphics;");
+        Entry("vector.desktop", "Vector", "plain-editor", "Graphics;VectorGraphics;");
+        std::ofstream(root / "config/mimeapps.list")
+            << "[Default Applications]\ntext/plain=editor.desktop\n";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void Stub(const char* folder, const std::string& name) const {
+        const fs::path file = root / folder / name;
+        std::ofstream(file) << "#!/bin/sh\necho \"" << name << " $*\" >> " << Log() << "\n";
+        fs::permissions(file, fs::perms::owner_all);
+    }
+    void Entry(const std::string& id, const std::string& name, const std::string& exec,
+               const std::string& categories, const std::string& more = "") const {
+        std::ofstream(root / "data/applications" / id)
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << exec
+            << "\nCategories=" << categories << "\n"
+            << more;
+    }
+    fs::path Log() const { return root / "started.log"; }
+
+    fs::path root;
+};
+
+Desktop* g_desktop = nullptr;  // NOLINT: the test program's one desktop
+
+class StandInsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove(Root() / "started.log");
+        ::setenv("PATH", (Root() / "bin").c_str(), 1);
+    }
+    static fs::path Root() { return g_desktop->root; }
+    static std::string Windows(const char* name) { return (Root() / "windows").string() + name; }
+
+    // What the stubs wrote, once the expected number of lines is there or three seconds passed.
+    static std::vector<std::string> Started(std::size_t expected) {
+        std::vector<std::string> lines;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (true) {
+            lines.clear();
+            std::ifstream log(Root() / "started.log");
+            for (std::string line; std::getline(log, line);) {
+                lines.push_back(line);
+            }
+            if (lines.size() >= expected || std::chrono::steady_clock::now() > deadline) {
+                return lines;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+};
+
+TEST_F(StandInsTest, NotepadIsTheDefaultApplicationForPlainTextStartedWithoutAFile) {
+    StartStandIn("NOTEPAD.EXE");
+    EXPECT_THAT(Started(1), ElementsAre("plain-editor "));
+}
+
+TEST_F(StandInsTest, AProgramOfTheNamesOwnOnPathComesFirst) {
+    g_desktop->Stub("mine", "notepad");
+    ::setenv("PATH", ((Root() / "mine").string() + ":" + (Root() / "bin").string()).c_str(), 1);
+    StartStandIn("NOTEPAD.EXE");
+    EXPECT_THAT(Started(1), ElementsAre("notepad "));
+    fs::remove(Root() / "mine/notepad");
+}
+
+TEST_F(StandInsTest, PaintIsARasterGraphicsApplicationWhoseExecutableLiesInTheFolder) {
+    EXPECT_TRUE(StandInExists(Windows("\\mspaint.exe")));
+    EXPECT_TRUE(StandInExists(Windows("\\paint.exe")));
+    EXPECT_TRUE(StandInExists((Root() / "elsewhere").string() + "\\mspaint.exe"));
+    EXPECT_FALSE(StandInExists((Root() / "bin").string() + "\\mspaint.exe"))
+        << "no raster program there, only an editor";
+    EXPECT_FALSE(StandInExists((Root() / "bin").string() + "\\NOTEPAD.EXE") &&
+                 StandInExists((Root() / "windows").string() + "\\NOTEPAD.EXE"));
+}
+
+TEST_F(StandInsTest, TheRasterGraphicsApplicationsAreStartedKnownOnesFirst) {
+    const auto programs = PaintPrograms({"raster-one"});
+    ASSERT_EQ(programs.size(), 2U) << "the vector program is no paint program";
+    EXPECT_EQ(programs[0].Id(), "raster-one.desktop");
+    EXPECT_EQ(programs[1].Id(), "raster-two.desktop");
+    StartStandIn("mspaint.exe");
+    const auto started = Started(1);
+    ASSERT_EQ(started.size(), 1U);
+    EXPECT_TRUE(started[0] == "raster-one " ||
+                started[0] == "xterm -e " + (Root() / "elsewhere/raster-two").string())
+        << started[0];
+}
+
+TEST_F(StandInsTest, AnEntryForATerminalStartsInATerminal) {
+    const auto programs = PaintPrograms({"raster-two"});
+    ASSERT_FALSE(programs.empty());
+    ASSERT_EQ(programs[0].Id(), "raster-two.desktop");
+    EXPECT_EQ(programs[0].Launch(), 0);
+    EXPECT_THAT(Started(1), ElementsAre("xterm -e " + (Root() / "elsewhere/raster-two").string()));
+}
+
+TEST_F(StandInsTest, WithNothingOfTheKindTheNameIsNotFound) {
+    ::setenv("PATH", (Root() / "mine").c_str(), 1);
+    try {
+        StartStandIn("calc.exe");
+        ADD_FAILURE() << "something was started";
+    } catch (const RuntimeError& error) {
+        EXPECT_STREQ(error.what(), "ファイル「calc.exe」が見つかりません。");
+    }
+}
+
+}  // namespace
+}  // namespace platform::xdg
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    platform::xdg::g_desktop = new platform::xdg::Desktop;
+    ::testing::AddGlobalTestEnvironment(platform::xdg::g_desktop);
+    return RUN_ALL_TESTS();
+}
