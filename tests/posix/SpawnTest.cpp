@@ -108,11 +108,12 @@ TEST_F(SpawnTest, NoDescriptorLeftIsAFailureThatSaysWhatItIs) {
     fs::rename(stub_, root_ / "notepad");
     rlimit saved{};
     ::getrlimit(RLIMIT_NOFILE, &saved);
-    // Only the descriptors open now: the start's pipe cannot be made.
+    // One descriptor more than those open now: the start's pipe, which takes two, cannot be
+    // made (the one left lets a sanitizer's runtime read what it must).
     const int next = ::dup(0);
     ::close(next);
     rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(next);
+    tight.rlim_cur = static_cast<rlim_t>(next) + 1;
     ::setrlimit(RLIMIT_NOFILE, &tight);
     std::string what;
     try {
