@@ -10,7 +10,7 @@ build=build/default
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON bash -c "
-    /usr/bin/python3 bench/startup.py $build/nurapon $build/bench/bench_baseline $results/startup.json &&
+    /usr/bin/python3 bench/startup.py $build/bin/nurapon $build/bench/bench_baseline $results/startup.json &&
     $build/bench/bench_run_pace 5 > $results/pace.txt &&
     $build/bench/bench_cycles > $results/cycles.txt"
 machine="$(nproc) cores, $(uname -m), $(date -u +%Y-%m-%d)"

@@ -4,5 +4,5 @@ set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target nurapon
-exec build/default/nurapon
+cmake --build --preset default --target nurapon nurapon_starter
+exec build/default/bin/nurapon

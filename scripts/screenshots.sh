@@ -6,6 +6,6 @@ scripts/setup.sh
 command -v import >/dev/null || { echo "needs ImageMagick's import: apt-get install imagemagick" >&2; exit 1; }
 cmake --preset default >/dev/null
 cmake --build --preset default --target nurapon
-export NURAPON="$PWD/build/default/nurapon"
+export NURAPON="$PWD/build/default/bin/nurapon"
 cd tests/e2e
 ../with-desktop.sh /usr/bin/python3 screenshots.py "$OLDPWD/docs"

@@ -20,6 +20,8 @@ trap cleanup EXIT
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" >/dev/null 2>&1 &
 x_pid=$!
+# The tests that stop the display need to know it.
+export WITH_DESKTOP_X_PID=$x_pid
 for _ in $(seq 100); do
     [ -s "$workdir/display" ] && break
     sleep 0.05

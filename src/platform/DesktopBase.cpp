@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "platform/DirectoryBuffer.h"
 #include "platform/EventDelivery.h"
@@ -44,13 +45,18 @@ void DesktopBase::RaiseClick() {
 
 void DesktopBase::RaiseClose(std::int16_t unloadMode) {
     if (failing_) {
-        ExitNow(EXIT_FAILURE);
+        ExitNow(EXIT_FAILURE, Exit::AtOnce);
     }
+    const std::int16_t outer = std::exchange(closing_, unloadMode);
     RunHandler([this, unloadMode](FormEvents& events) { DeliverClose(*this, events, unloadMode); });
+    closing_ = outer;
 }
 
+// Logging off and a task manager end the program at once, waiting for nothing; every other end
+// is the goodbye's.
 void DesktopBase::EndProgramNow() {
-    ExitNow(EXIT_SUCCESS);
+    const bool fromOutside = closing_ == kUnloadAppWindows || closing_ == kUnloadAppTaskManager;
+    ExitNow(EXIT_SUCCESS, fromOutside ? Exit::AtOnce : Exit::AfterLastFrame);
     std::abort();  // a backend's ExitNow never returns
 }
 
@@ -58,13 +64,14 @@ void DesktopBase::EndProgramNow() {
 // nothing about the end.
 void DesktopBase::ReportFailureAndEndNow(std::string_view error) {
     failing_ = true;
+    FailureReportShowing();
     std::string report(resources::kRuntimeErrorReport);
     report.append("\n\n").append(error);
     try {
         ShowMessage(report, kMbOk + kMbIconError);
     } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the end follows anyway
     }
-    ExitNow(EXIT_FAILURE);
+    ExitNow(EXIT_FAILURE, Exit::AtOnce);
     std::abort();
 }
 

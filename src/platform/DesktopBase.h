@@ -86,8 +86,14 @@ protected:
     [[nodiscard]] virtual std::string SystemDirectory() = 0;
     // Dispatches the window's events until there are no more; returning ends the program.
     virtual void RunEventLoop() = 0;
-    // Ends the process with the status at once: no close request, no further event.
-    [[noreturn]] virtual void ExitNow(int status) = 0;
+    // How an end treats the display: after the goodbye its last frame may reach the screen
+    // (within a bounded wait); an end asked for from outside, or after a failure, waits for
+    // nothing.
+    enum class Exit { AfterLastFrame, AtOnce };
+    // Ends the process with the status: no close request, no further event.
+    [[noreturn]] virtual void ExitNow(int status, Exit exit) = 0;
+    // Called once the failure report is about to show: from now on every end has status 1.
+    virtual void FailureReportShowing() {}
 
 private:
     [[noreturn]] void EndProgramNow() final;
@@ -98,6 +104,8 @@ private:
 
     FormEvents* events_ = nullptr;
     int handlerDepth_ = 0;
+    // The reason of the innermost close request being handled; -1 for none.
+    std::int16_t closing_ = -1;
     bool failing_ = false;
     int barMinimum_;
     int barMaximum_;

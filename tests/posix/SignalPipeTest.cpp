@@ -5,6 +5,9 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 namespace platform::posix {
 namespace {
 
@@ -17,7 +20,8 @@ bool Readable(int descriptor) {
 }
 
 TEST(SignalPipeTest, EachSignalArrivesAsItsNumberInOrderAndWakesTheReadingEnd) {
-    const SignalPipe pipe;
+    SignalPipe pipe;
+    pipe.DeliverToEventLoop();
     ASSERT_GE(pipe.ReadEnd(), 0);
     EXPECT_FALSE(Readable(pipe.ReadEnd()));
     EXPECT_THAT(pipe.Drain(), IsEmpty()) << "an empty pipe never blocks";
@@ -27,15 +31,79 @@ TEST(SignalPipeTest, EachSignalArrivesAsItsNumberInOrderAndWakesTheReadingEnd) {
     EXPECT_TRUE(Readable(pipe.ReadEnd()));
     EXPECT_THAT(pipe.Drain(), ElementsAre(SIGTERM, SIGHUP, SIGINT));
     EXPECT_FALSE(Readable(pipe.ReadEnd()));
+    // Taken in time: the grace time is over and nothing ended the process.
+    std::this_thread::sleep_for(std::chrono::milliseconds(SignalPipe::kGraceMilliseconds + 100));
 }
 
 TEST(SignalPipeTest, TheDefaultActionsComeBackWithItsEnd) {
     { const SignalPipe pipe; }
-    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGPIPE}) {
         struct sigaction action {};
         ::sigaction(signal, nullptr, &action);
         EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
     }
+}
+
+class SignalEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(SignalEndTest, BeforeTheEventLoopWatchesASignalEndsTheProcessAtOnceWithTheEndStatus) {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        EXPECT_EXIT(
+            {
+                const SignalPipe pipe;
+                ::raise(signal);
+                std::this_thread::sleep_for(std::chrono::seconds(5));
+            },
+            ::testing::ExitedWithCode(0), "")
+            << signal;
+    }
+    EXPECT_EXIT(
+        {
+            SignalPipe pipe;
+            pipe.SetEndStatus(1);
+            ::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(SignalEndTest, ASignalTheEventLoopDoesNotTakeInTimeEndsTheProcessAfterTheGraceTime) {
+    EXPECT_EXIT(
+        {
+            SignalPipe pipe;
+            pipe.DeliverToEventLoop();
+            ::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(5));  // a GUI thread that hangs
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SignalEndTest, SignalsBlockedByWhoeverStartedTheProgramAreUnblocked) {
+    EXPECT_EXIT(
+        {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            sigaddset(&blocked, SIGTERM);
+            sigaddset(&blocked, SIGHUP);
+            ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+            const SignalPipe pipe;
+            ::raise(SIGHUP);
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SignalEndTest, AClosedPipeOfTheLaunchersOwnEndsNothing) {
+    EXPECT_EXIT(
+        {
+            const SignalPipe pipe;
+            ::raise(SIGPIPE);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

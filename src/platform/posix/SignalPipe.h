@@ -4,18 +4,29 @@
 
 namespace platform::posix {
 
-// Brings SIGHUP, SIGTERM and SIGINT to the GUI thread: the handler only writes the signal's
-// number into a non-blocking pipe, whose reading end the event loop watches. One at a time.
+// SIGHUP, SIGTERM and SIGINT ask the program to end at once. From its construction on, the
+// signals are unblocked and a signal ends the process itself with the end status; once the
+// event loop watches the pipe (DeliverToEventLoop), the handler only writes the signal's
+// number into a non-blocking pipe for the GUI thread, and ends the process itself only when
+// the GUI thread has not taken the signal within a grace time (blocked on the display, say).
+// The launcher ignores SIGPIPE while it lives: a closed log pipe ends nothing.
 class SignalPipe final {
 public:
+    static constexpr int kGraceMilliseconds = 300;
+
     SignalPipe();
     ~SignalPipe();
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;
 
-    // The end to watch for reading; -1 when no pipe could be made.
+    // The end to watch for reading; -1 when no pipe could be made, in which case a signal
+    // goes on ending the process at once.
     [[nodiscard]] int ReadEnd() const;
-    // The signals that arrived since the last call, in order.
+    void DeliverToEventLoop();
+    // The status the handler ends the process with (0 at first).
+    void SetEndStatus(int status);
+    // The signals that arrived since the last call, in order; taking them stops the grace
+    // time.
     [[nodiscard]] std::vector<int> Drain() const;
 };
 

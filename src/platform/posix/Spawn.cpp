@@ -15,7 +15,7 @@ extern char** environ;  // NOLINT(readability-redundant-declaration)
 namespace platform::posix {
 namespace {
 
-constexpr int kStartSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD};
+constexpr int kStartSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD, SIGALRM};
 
 void Report(int end, int error) {
     (void)!::write(end, &error, sizeof error);

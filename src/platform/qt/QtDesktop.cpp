@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QCursor>
@@ -30,6 +35,15 @@ constexpr auto kOnlyTheWindowSystem =
     QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
 constexpr int kShowTimeout = 3000;
 constexpr int kGeometryTimeout = 250;
+constexpr int kLastFrameTimeout = 250;
+
+// In a build with LeakSanitizer, every end of the program is checked for leaks first: the
+// program never returns from main, so the sanitizer's own check at exit never runs.
+void CheckForLeaks() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+}
 
 std::string DirectoryFromEnvironment(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
@@ -85,6 +99,7 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     }
     QObject::connect(&application_, &QGuiApplication::commitDataRequest, waker_.get(),
                      [this](QSessionManager&) { RaiseClose(kUnloadAppWindows); });
+    signals_.DeliverToEventLoop();
 }
 
 QtDesktop::~QtDesktop() = default;
@@ -144,6 +159,27 @@ void QtDesktop::PushToScreen() {
     }
 }
 
+void QtDesktop::PushToScreenWithin(int milliseconds) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    auto* x11 = application_.nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(connection);
+    xcb_flush(connection);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    void* reply = nullptr;
+    while (xcb_poll_for_reply(connection, cookie.sequence, &reply, nullptr) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::free(reply);
+}
+
 int QtDesktop::ShowMessage(std::string_view text, int style) {
     return ShowMessageBox(window_.get(), text, style);
 }
@@ -173,10 +209,19 @@ std::string QtDesktop::SystemDirectory() {
     return DirectoryFromEnvironment("NURAPON_SYSTEM_DIR", "/usr/local/bin");
 }
 
-void QtDesktop::ExitNow(int status) {
-    PushToScreen();
+// The goodbye's last frame reaches the screen first, unless the display does not answer; an
+// end asked for from outside waits for nothing.
+void QtDesktop::ExitNow(int status, Exit exit) {
+    if (exit == Exit::AfterLastFrame) {
+        PushToScreenWithin(kLastFrameTimeout);
+    }
+    CheckForLeaks();
     std::fflush(nullptr);
     ::_exit(status);
+}
+
+void QtDesktop::FailureReportShowing() {
+    signals_.SetEndStatus(EXIT_FAILURE);
 }
 
 // The twips of the program are those of a 96 dots-per-inch screen: Qt's pixels are device

@@ -50,7 +50,8 @@ protected:
     [[nodiscard]] std::string WindowsDirectory() override;
     [[nodiscard]] std::string SystemDirectory() override;
     void RunEventLoop() override;
-    [[noreturn]] void ExitNow(int status) override;
+    [[noreturn]] void ExitNow(int status, Exit exit) override;
+    void FailureReportShowing() override;
 
 private:
     class Waker;
@@ -60,11 +61,14 @@ private:
     // Lets the window system answer without running any handler of the program.
     void WaitFor(const std::function<bool()>& done, int milliseconds);
     void PushToScreen();
+    // A round trip that waits for the display no longer than that.
+    void PushToScreenWithin(int milliseconds);
 
+    // First of all: from here on a signal ends the program.
+    posix::SignalPipe signals_;
     QtArguments arguments_;
     QApplication application_;
     std::unique_ptr<LauncherWindow> window_;
-    posix::SignalPipe signals_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     std::unique_ptr<QObject> waker_;
     std::deque<std::int16_t> queuedCloses_;

@@ -146,7 +146,7 @@ std::string Win32Desktop::SystemDirectory() {
     return AnsiDirectory(::GetSystemDirectoryA);
 }
 
-void Win32Desktop::ExitNow(int status) {
+void Win32Desktop::ExitNow(int status, Exit /*exit*/) {
     ExitProcess(static_cast<UINT>(status));
 }
 

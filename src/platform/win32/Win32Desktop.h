@@ -53,7 +53,7 @@ protected:
     [[nodiscard]] std::string WindowsDirectory() override;
     [[nodiscard]] std::string SystemDirectory() override;
     void RunEventLoop() override;
-    [[noreturn]] void ExitNow(int status) override;
+    [[noreturn]] void ExitNow(int status, Exit exit) override;
 
 private:
     friend struct WindowProcedure;

@@ -1,6 +1,7 @@
 #include "platform/xdg/Applications.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <unistd.h>
@@ -74,6 +75,17 @@ int ErrnoOf(const GError* error) {
     }
 }
 
+// In the started program's process before its exec: the signal actions and mask it would have
+// had from the desktop, not the launcher's (which ignores SIGPIPE).
+void DefaultSignals(gpointer /*unused*/) {
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD, SIGALRM}) {
+        ::signal(signal, SIG_DFL);
+    }
+}
+
 // The launcher's PATH without its relative entries, so that the program is never found in
 // the current directory.
 std::string AbsolutePath() {
@@ -117,8 +129,8 @@ int Application::Launch() const {
     gboolean started = FALSE;
     if (G_IS_DESKTOP_APP_INFO(info_->app)) {
         started = g_desktop_app_info_launch_uris_as_manager_with_fds(
-            G_DESKTOP_APP_INFO(info_->app), nullptr, context, G_SPAWN_DEFAULT, nullptr, nullptr,
-            nullptr, nullptr, input, -1, -1, &error);
+            G_DESKTOP_APP_INFO(info_->app), nullptr, context, G_SPAWN_DEFAULT, DefaultSignals,
+            nullptr, nullptr, nullptr, input, -1, -1, &error);
     } else {
         started = g_app_info_launch(info_->app, nullptr, context, &error);
     }
