@@ -7,6 +7,7 @@ import random
 import resource
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -119,6 +120,24 @@ class EndsTest(ProgramTest):
         elapsed = self.timed_end(signal.SIGTERM)
         print(f"\nno descriptor left: the start failed, the question came again, the next "
               f"start ran; SIGTERM ended it in {elapsed:.3f} s", flush=True)
+
+
+    def test_a_start_that_fails_twice_is_reported_and_ends_the_program_with_status_1(self):
+        # No Notepad of any kind: none on PATH, no desktop database.
+        empty = tempfile.mkdtemp(prefix="nurapon-nothing-")
+        self.env.update(PATH="/nonexistent", XDG_DATA_HOME=empty, XDG_DATA_DIRS=empty,
+                        XDG_CONFIG_HOME=empty, XDG_CONFIG_DIRS=empty)
+        window = self.start()
+        boxes = Boxes(self)
+        press(window, "Return")
+        boxes.answer("y", ASK)
+        boxes.answer("Return", WAIT)
+        boxes.answer("y", READY, timeout=15)
+        boxes.answer("y", READY)  # the failure path asks once more
+        report = boxes.answer("Return")
+        self.assertEqual(report.text,
+                         "実行時エラーが発生しました。\n\nファイル「NOTEPAD.EXE」が見つかりません。")
+        self.assertEqual(self.exit_status(10), 1)
 
 
 if __name__ == "__main__":

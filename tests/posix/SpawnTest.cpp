@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -115,13 +116,21 @@ TEST_F(SpawnTest, NoDescriptorLeftIsAFailureThatSaysWhatItIs) {
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t>(next) + 1;
     ::setrlimit(RLIMIT_NOFILE, &tight);
-    std::string what;
+    std::exception_ptr failure;
     try {
         StartDetached("NOTEPAD.EXE");
+    } catch (const RuntimeError&) {
+        failure = std::current_exception();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    std::string what;
+    try {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     } catch (const RuntimeError& error) {
         what = error.what();
     }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(what, "プログラム「NOTEPAD.EXE」を起動できません。開いているファイルが多すぎます。");
     EXPECT_FALSE(fs::exists(Report()));
 }
