@@ -14,12 +14,12 @@ namespace {
 constexpr int kSignals[] = {SIGHUP, SIGTERM, SIGINT};
 
 // The data the signal handlers reach, and nothing else.
-int g_writeEnd = -1;                       // NOLINT
-int g_readEnd = -1;                        // NOLINT
-volatile std::sig_atomic_t g_toPipe = 0;   // NOLINT
-volatile std::sig_atomic_t g_status = 0;   // NOLINT
-timer_t g_grace{};                         // NOLINT
-bool g_graceTimer = false;                 // NOLINT
+int g_writeEnd = -1;                      // NOLINT
+int g_readEnd = -1;                       // NOLINT
+volatile std::sig_atomic_t g_toPipe = 0;  // NOLINT
+volatile std::sig_atomic_t g_status = 0;  // NOLINT
+timer_t g_grace{};                        // NOLINT
+bool g_graceTimer = false;                // NOLINT
 
 void ArmGrace(long milliseconds) {
     if (g_graceTimer) {

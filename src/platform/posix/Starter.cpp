@@ -23,9 +23,9 @@ int main(int /*argc*/, char** argv) {
     // installation.
     char program[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
-    const char* slash =
-        length > 0 && length < PATH_MAX ? static_cast<const char*>(memrchr(program, '/', length))
-                                        : nullptr;
+    const char* slash = length > 0 && length < PATH_MAX
+                            ? static_cast<const char*>(memrchr(program, '/', length))
+                            : nullptr;
     constexpr char kRelative[] = "/" NURAPON_PROGRAM_FROM_STARTER;
     if (slash == nullptr || (slash - program) + sizeof kRelative > sizeof program) {
         std::fputs("nurapon: cannot find the program's own file\n", stderr);

@@ -1,9 +1,9 @@
 #include "platform/xdg/Applications.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
