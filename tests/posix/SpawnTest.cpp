@@ -25,7 +25,6 @@ namespace platform::posix {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 
 // A stub that writes what it was given: its descriptors, its standard input and an
 // environment variable.
