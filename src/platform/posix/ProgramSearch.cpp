@@ -14,16 +14,12 @@
 #include "resources/Errors.h"
 
 namespace platform::posix {
-namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
+std::string LowerCase(std::string_view name) {
+    std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
 }
-
-}  // namespace
 
 bool IsExecutableFile(const std::string& path) {
     struct stat status {};
@@ -64,7 +60,7 @@ std::optional<std::string> FindOnPath(std::string_view name) {
 
 std::vector<std::string> OwnNames(std::string_view windowsName) {
     std::vector<std::string> names{std::string(windowsName)};
-    const std::string lower = Lower(windowsName);
+    const std::string lower = LowerCase(windowsName);
     const auto dot = lower.rfind('.');
     if (dot != std::string::npos && dot > 0) {
         names.push_back(lower.substr(0, dot));
@@ -74,7 +70,7 @@ std::vector<std::string> OwnNames(std::string_view windowsName) {
 
 std::vector<std::string> KnownPrograms(std::string_view windowsName) {
     std::vector<std::string> names;
-    const std::string lower = Lower(windowsName);
+    const std::string lower = LowerCase(windowsName);
     for (const ProgramAlias& alias : ProgramAliases()) {
         if (alias.windowsName == lower) {
             names.insert(names.end(), alias.natives.begin(), alias.natives.end());

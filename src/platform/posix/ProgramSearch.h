@@ -8,6 +8,9 @@
 // Finding and starting programs on a POSIX desktop by the Windows names the program asks for.
 namespace platform::posix {
 
+// The name in lower case, as names are compared without regard to case.
+std::string LowerCase(std::string_view name);
+
 // The name's own forms: the literal name, then its lower-case stem ("NOTEPAD.EXE", "notepad").
 std::vector<std::string> OwnNames(std::string_view windowsName);
 // The native programs known to do the same job, the last resort (posix/ProgramNames.h).

@@ -14,16 +14,9 @@
 namespace platform::xdg {
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 // The desktop's applications for the job a Windows program name stands for.
 std::vector<Application> ApplicationsFor(std::string_view windowsName) {
-    const std::string name = Lower(windowsName);
+    const std::string name = posix::LowerCase(windowsName);
     if (name == "notepad.exe") {
         std::vector<Application> editors;
         if (auto editor = DefaultTextEditor()) {
