@@ -22,6 +22,10 @@ struct Animation {
 
 constexpr Animation kGrowth{true, 4700, -50, -25, 100, 50};
 constexpr float kWorkingWidth = 4770;
+// The height the growth reaches where the window system realises every step exactly; a window
+// system with a minimum window size leaves it lower, hiding the label, unless the final step
+// makes it at least that.
+constexpr float kWorkingHeight = 2350;
 constexpr Animation kShrink{false, 2000, 100, 50, -200, -100};
 constexpr float kGoodbyeWidth = 2000;
 
@@ -58,15 +62,22 @@ void Animate(platform::Desktop& desktop, const Animation& animation) {
     desktop.EndProgram();
 }
 
+void WorkingSize(platform::Desktop& desktop) {
+    desktop.SetWidth(kWorkingWidth);
+    if (desktop.Height() < kWorkingHeight) {
+        desktop.SetHeight(kWorkingHeight);
+    }
+}
+
 }  // namespace
 
 void Form1::GrowWindow() {
-    // The failure path leads to the final width; after a failure a second one goes on.
+    // The failure path leads to the final size; after a failure a second one goes on.
     try {
         Animate(desktop_, kGrowth);
-        desktop_.SetWidth(kWorkingWidth);
+        WorkingSize(desktop_);
     } catch (const platform::RuntimeError&) {
-        desktop_.SetWidth(kWorkingWidth);
+        WorkingSize(desktop_);
     }
 }
 

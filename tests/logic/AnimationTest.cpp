@@ -24,9 +24,10 @@ TEST_F(AnimationTest, GrowthFromNothingTakes47StepsAboutTheCentre) {
     EXPECT_EQ(moves.front(), "Move(7630,5735,100,50)");
     EXPECT_EQ(moves.back(), "Move(5330,4585,4700,2350)");
     // Each step reads the width for its test, then the four values in order.
-    EXPECT_THAT(Tail(desktop.Transcript(), 8),
+    EXPECT_THAT(Tail(desktop.Transcript(), 9),
                 ElementsAre("Left:5380", "Top:4610", "Width:4600", "Height:2300",
-                            "Move(5330,4585,4700,2350)", "Refresh()", "Width:4700", "Width=4770"));
+                            "Move(5330,4585,4700,2350)", "Refresh()", "Width:4700", "Width=4770",
+                            "Height:2350"));
     EXPECT_FLOAT_EQ(desktop.left, 5330);
     EXPECT_FLOAT_EQ(desktop.width, 4770);
     EXPECT_FLOAT_EQ(desktop.height, 2350);
@@ -58,7 +59,9 @@ void PrintTo(const NoStepCase& c, std::ostream* out) {
 
 class NoStepTest : public FormTest, public ::testing::WithParamInterface<NoStepCase> {};
 
-TEST_P(NoStepTest, AWindowAlreadyPastTheLimitTakesNoStepAndOnlyItsWidthChanges) {
+// Only the final step changes anything: the width, and for the growth a height short of the
+// working height.
+TEST_P(NoStepTest, AWindowAlreadyPastTheLimitTakesNoStepAndOnlyItsFinalSizeChanges) {
     desktop.SetGeometry(300, 200, GetParam().width, 1234);
 
     const auto ended = Ends([&] {
@@ -72,7 +75,7 @@ TEST_P(NoStepTest, AWindowAlreadyPastTheLimitTakesNoStepAndOnlyItsWidthChanges) 
     EXPECT_EQ(desktop.Calls("Move"), 0);
     EXPECT_FLOAT_EQ(desktop.width, GetParam().growing ? 4770 : 2000);
     EXPECT_FLOAT_EQ(desktop.left, 300);
-    EXPECT_FLOAT_EQ(desktop.height, 1234);
+    EXPECT_FLOAT_EQ(desktop.height, GetParam().growing ? 2350 : 1234);
     EXPECT_EQ(ended.has_value(), !GetParam().growing);
 }
 
@@ -112,8 +115,47 @@ TEST_F(AnimationTest, AWindowHeldAtAMaximumSizeEndsTheGrowth) {
     form.GrowWindow();
 
     EXPECT_EQ(desktop.Calls("Move"), 31);
-    EXPECT_EQ(desktop.Transcript().back(), "Width=4770");
+    EXPECT_THAT(Tail(desktop.Transcript(), 3),
+                ElementsAre("Width=4770", "Height:1550", "Height=2350"));
 }
+
+// The final step makes the window at least as tall as the exact growth would, so that the
+// label shows whole where a window system's minimum size leaves the steps short of it; a
+// window that is as tall already keeps its height.
+struct FinalHeightCase {
+    const char* name;
+    Geometry geometry;
+    float minimumWidth, minimumHeight;
+    float startWidth, startHeight;
+    float height;  // after the growth
+    bool heightWritten;
+};
+
+class FinalHeightTest : public FormTest, public ::testing::WithParamInterface<FinalHeightCase> {};
+
+TEST_P(FinalHeightTest, TheGrowthEndsAtLeastAsTallAsTheExactGrowth) {
+    const FinalHeightCase& c = GetParam();
+    desktop.geometry = c.geometry;
+    desktop.minimumWidth = c.minimumWidth;
+    desktop.minimumHeight = c.minimumHeight;
+    desktop.SetGeometry(7680, 5760, c.startWidth, c.startHeight);
+
+    form.GrowWindow();
+
+    EXPECT_FLOAT_EQ(desktop.width, 4770);
+    EXPECT_FLOAT_EQ(desktop.height, c.height);
+    EXPECT_EQ(desktop.Calls("Height="), c.heightWritten ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSystems, FinalHeightTest,
+    ::testing::Values(
+        FinalHeightCase{"Exact", Geometry::Exact, 0, 0, 0, 0, 2350, false},
+        // Wine's minimum of 116 x 27 pixels and its whole pixels: 29 steps of 3 pixels, then
+        // 2350 twips rounded to a whole pixel.
+        FinalHeightCase{"WineMinimum", Geometry::WholePixels, 1740, 405, 0, 0, 2355, true},
+        FinalHeightCase{"AlreadyTaller", Geometry::Exact, 0, 0, 4700, 3000, 3000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
     std::string operation;
@@ -133,7 +175,8 @@ TEST_P(GrowthFailureTest, AFailedStepEndsTheGrowthAtTheWorkingWidth) {
     form.GrowWindow();
 
     EXPECT_EQ(desktop.Calls("Move"), 3);
-    EXPECT_EQ(desktop.Transcript().back(), "Width=4770");
+    EXPECT_EQ(desktop.Lines({"Width="}).back(), "Width=4770");
+    EXPECT_EQ(desktop.Transcript().back(), "Height=2350");
     EXPECT_FLOAT_EQ(desktop.width, 4770);
 }
 
@@ -147,7 +190,8 @@ TEST_F(AnimationTest, AFloatingPointFaultInAStepTakesTheFailurePath) {
     form.GrowWindow();
 
     EXPECT_EQ(desktop.Calls("Move"), 0);
-    EXPECT_EQ(desktop.Transcript().back(), "Width=4770");
+    EXPECT_THAT(Tail(desktop.Transcript(), 3),
+                ElementsAre("Width=4770", "Height:0", "Height=2350"));
 }
 
 TEST_F(AnimationTest, TheFinalWidthIsSetAgainAfterOneFailureAndASecondReachesTheCaller) {

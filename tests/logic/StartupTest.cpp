@@ -24,7 +24,8 @@ TEST_F(StartupTest, LoadReadsTheDirectoriesThenShowsAndGrowsTheHiddenWindow) {
     EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 7),
                 ElementsAre("Width=0", "Height=0", "WindowState=0", "GetWindowsDirectoryA(50)->10",
                             "GetSystemDirectoryA(50)->19", "Show()", "Width:0"));
-    EXPECT_EQ(lines.back(), "Width=4770");
+    // The final step: the working width, and a height the exact growth already has.
+    EXPECT_THAT(Tail(lines, 2), ElementsAre("Width=4770", "Height:2350"));
     EXPECT_EQ(desktop.Calls("Move"), 47);
     // Grown out of the centre of the screen, then widened to the right by the final width.
     EXPECT_FLOAT_EQ(desktop.left, 7680 - 2350);
