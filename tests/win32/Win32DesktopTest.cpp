@@ -3,6 +3,7 @@
 // after windows.h, which it needs
 #include <commctrl.h>
 
+#include <cstdio>
 #include <string>
 
 #include "CountingEvents.h"
@@ -78,6 +79,100 @@ TEST_F(Win32DesktopTest, NothingToStartIsARunTimeError) {
     } catch (const platform::RuntimeError& error) {
         EXPECT_STREQ(error.what(), "ファイル「nurapon-missing.exe」が見つかりません。");
     }
+}
+
+// The fonts stand in with a proportional face, as "ＭＳ Ｐゴシック" is.
+TEST_F(Win32DesktopTest, TheFontsAreAProportionalJapaneseGothicFace) {
+    for (const int id : {Win32Desktop::kCommand1, Win32Desktop::kLabel1}) {
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(Control(id), WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        const HDC dc = GetDC(Control(id));
+        const HGDIOBJ old = SelectObject(dc, font);
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(Control(id), dc);
+        // The bit's name says the opposite: set, it means a variable pitch.
+        char narrow[LF_FACESIZE * 3] = {};
+        WideCharToMultiByte(CP_UTF8, 0, face, -1, narrow, sizeof narrow, nullptr, nullptr);
+        EXPECT_NE(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << narrow << " is fixed-pitch";
+        EXPECT_STRNE(narrow, "IPAGothic");
+        std::printf("the face of control %d: %s\n", id, narrow);
+    }
+}
+
+TEST_F(Win32DesktopTest, AResolutionChangeScalesTheFontsTheControlsTheTwipsAndTheWindow) {
+    const HWND window = Desktop().Window();
+    RECT before{};
+    GetWindowRect(window, &before);
+    auto buttonRect = [&] {
+        RECT rect{};
+        GetWindowRect(Control(Win32Desktop::kCommand1), &rect);
+        return rect;
+    };
+    auto fontHeight = [&] {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(
+                       SendMessageW(Control(Win32Desktop::kCommand1), WM_GETFONT, 0, 0)),
+                   sizeof font, &font);
+        return font.lfHeight;
+    };
+    RECT suggested{before.left, before.top, before.left + 477, before.top + 300};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT after{};
+    GetWindowRect(window, &after);
+    EXPECT_EQ(after.right - after.left, 477);
+    EXPECT_EQ(after.bottom - after.top, 300);
+    EXPECT_EQ(Desktop().ToPixels(1440), 144);
+    EXPECT_FLOAT_EQ(Desktop().Width(), 477 * 10.0F);
+    const RECT button = buttonRect();
+    EXPECT_EQ(button.right - button.left, 326) << "3255 twips at 144 dots per inch";
+    EXPECT_EQ(fontHeight(), -20) << "13 pixels at 96 dots per inch";
+
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&before));
+    EXPECT_EQ(Desktop().ToPixels(1440), 96);
+    EXPECT_EQ(buttonRect().right - buttonRect().left, 217);
+    EXPECT_EQ(fontHeight(), -13);
+}
+
+// Runs the action once a message box of the program shows, from its own modal loop.
+void WhileBoxShows(void (*action)(HWND box)) {
+    static void (*pending)(HWND) = nullptr;
+    pending = action;
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        const HWND box = FindWindowW(L"#32770", L"QUAZ");
+        if (box != nullptr && IsWindowVisible(box) != FALSE) {
+            KillTimer(nullptr, timer);
+            pending(box);
+        }
+    });
+}
+
+TEST_F(Win32DesktopTest, AYesNoBoxTakesNeitherEscapeNorAltF4NorItsCloseBox) {
+    WhileBoxShows([](HWND box) {
+        SendMessageW(box, WM_COMMAND, IDCANCEL, 0);      // Escape
+        SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);   // Alt+F4, the close box
+        SendMessageW(box, WM_CLOSE, 0, 0);
+        EXPECT_NE(IsWindowVisible(box), FALSE) << "the box went";
+        const UINT close = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND);
+        EXPECT_NE(close & MF_GRAYED, 0U) << "the close box is greyed";
+        PostMessageW(box, WM_COMMAND, IDNO, 0);
+    });
+    EXPECT_EQ(Desktop().ShowMessage("はい か いいえ", platform::kMbYesNo + platform::kMbIconQuestion),
+              platform::kIdNo);
+    WhileBoxShows([](HWND box) { PostMessageW(box, WM_COMMAND, IDCANCEL, 0); });
+    Desktop().ShowMessage("OK だけ", platform::kMbOk + platform::kMbIconInformation);
+    SUCCEED() << "an OK box closes on Escape";
+}
+
+TEST_F(Win32DesktopTest, TheButtonEnabledAgainInTheActiveWindowTakesTheFocus) {
+    ASSERT_EQ(GetActiveWindow(), Desktop().Window());
+    Desktop().SetCommand1Enabled(false);
+    EXPECT_NE(GetFocus(), Control(Win32Desktop::kCommand1));
+    Desktop().SetCommand1Enabled(true);
+    EXPECT_EQ(GetFocus(), Control(Win32Desktop::kCommand1));
 }
 
 }  // namespace

@@ -3,17 +3,27 @@ Notepad, the Paint search that finds nothing (Wine has no Paint), and the close 
 goodbye. Also prints the program's start-up time against Wine's own Notepad."""
 
 import os
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import Boxes, Display, close_request, press, wait_for  # noqa: E402
+from desktop import Boxes, Display, close_request, press, wait_for, xdotool  # noqa: E402
 
 EXE = sys.argv.pop(1)
+REPORT_START = sys.argv.pop(1)
 TITLE = "ヌラポン"
+# The label's bottom edge in the client area, in pixels: 1200 + 375 twips.
+LABEL_BOTTOM = 105
+
+
+def windows_path(path):
+    """A Linux path as Wine's Z: drive shows it to a Windows program."""
+    return "Z:" + path.replace("/", "\\")
 
 
 def notepads(display):
@@ -34,9 +44,9 @@ class WineTest(unittest.TestCase):
         wait_for(lambda: not notepads(self.display), 5)
         self.display.x.close()
 
-    def start(self):
+    def start(self, folder=None):
         self.process = subprocess.Popen(["wine", EXE], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, cwd=folder)
         windows = wait_for(lambda: self.display.windows_titled(TITLE), 30)
         self.assertTrue(windows, "the window did not open")
         time.sleep(0.5)  # the opening animation
@@ -86,6 +96,57 @@ class WineTest(unittest.TestCase):
             boxes.answer(key)
         self.assertEqual(self.process.wait(timeout=20), 0)
         self.assertEqual(notepads(self.display), [])
+
+    def test_the_whole_label_lies_inside_the_client_area_after_the_opening(self):
+        window = self.start()
+        geometry = window.get_geometry()
+        print(f"\nclient area after the opening: {geometry.width} x {geometry.height} px",
+              flush=True)
+        self.assertGreaterEqual(geometry.height, LABEL_BOTTOM)
+
+    def test_escape_alt_f4_and_the_close_box_leave_a_yes_no_box_open(self):
+        window = self.start()
+        boxes = Boxes(self, readable=False)
+        close_request(window)
+        for key in ("y", "y", "n", "n"):
+            boxes.answer(key)
+        goodbye = boxes.wait()  # さようなら？
+        for key in ("Escape", "alt+F4"):
+            xdotool("windowfocus", "--sync", str(goodbye.id))
+            xdotool("key", "--clearmodifiers", key)
+            time.sleep(0.5)
+            self.assertIn(goodbye.id, [b.id for b in self.display.windows_titled("QUAZ")],
+                          f"{key} closed the box")
+        close_request(goodbye)  # the close box, as the window manager sends it
+        time.sleep(0.5)
+        self.assertIn(goodbye.id, [b.id for b in self.display.windows_titled("QUAZ")])
+        boxes.answer("y")
+        boxes.answer("Escape")  # じゃーねー, an OK box, closes on Escape
+        self.assertEqual(self.process.wait(timeout=20), 0)
+
+    def test_paint_that_shows_no_window_runs_in_our_folder_and_leaves_the_focus_on_the_button(self):
+        prefix = os.environ["WINEPREFIX"]
+        paint = os.path.join(prefix, "drive_c", "windows", "mspaint.exe")
+        shutil.copy(REPORT_START, paint)
+        folder = tempfile.mkdtemp(prefix="nurapon-cwd-")
+        report = os.path.join(folder, "started.txt")
+        os.environ["NURAPON_REPORT"] = windows_path(report)
+        try:
+            window = self.start(folder)
+            boxes = self.launch_to_ready(window)
+            boxes.answer("n")
+            boxes.answer("Return")  # Paint, by force: found, started, gone at once
+            self.assertTrue(wait_for(lambda: os.path.exists(report), 20), "Paint did not run")
+            with open(report, encoding="utf-16-le") as started:
+                self.assertEqual(started.read().lower().rstrip("\\"),
+                                 windows_path(folder).lower())
+            time.sleep(1.0)
+            # Space, with nothing but the window to go to, presses the button again.
+            xdotool("key", "--clearmodifiers", "space")
+            self.assertIsNotNone(wait_for(boxes.current, 5), "the button had no focus")
+        finally:
+            del os.environ["NURAPON_REPORT"]
+            os.remove(paint)
 
     def test_start_up_against_wines_notepad(self):
         def opened(command, title_part):

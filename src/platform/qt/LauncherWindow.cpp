@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 
+#include "platform/FontFallbacks.h"
 #include "platform/Values.h"
 #include "platform/qt/IconImage.h"
 #include "platform/qt/QtText.h"
@@ -22,9 +23,13 @@ QRect PixelRect(const Bounds& bounds) {
 
 // The design's face, then a proportional Japanese Gothic face, then any Japanese Gothic one.
 QFont DesignFont(const FontDesign& design) {
+    QStringList families{ToQString(design.face)};
+    for (const std::string_view face : kGothicFallbacks) {
+        families.append(ToQString(face));
+    }
+    families.append(QStringLiteral("Sans"));
     QFont font;
-    font.setFamilies({ToQString(design.face), "MS PGothic", "IPAPGothic", "IPAexGothic",
-                      "VL PGothic", "Noto Sans CJK JP", "IPAGothic", "Sans"});
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(design.pixelSize);
     font.setWeight(QFont::Weight(design.weight));

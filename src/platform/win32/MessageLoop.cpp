@@ -67,6 +67,17 @@ std::intptr_t Win32Desktop::Receive(unsigned message, std::uintptr_t w, std::int
                 return TRUE;
             }
             break;
+        // Moved to a screen of another resolution: the fonts, the controls, the twips and the
+        // window's rectangle that the system suggests.
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(w);
+            ScaleControls();
+            const auto* suggested = reinterpret_cast<const RECT*>(l);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         case WM_ACTIVATE:
             if (LOWORD(w) != WA_INACTIVE && IsWindowEnabled(Control(kCommand1)) != FALSE) {
                 SetFocus(Control(kCommand1));

@@ -31,16 +31,16 @@ std::wstring PathVariable() {
     return path;
 }
 
-bool Start(const std::wstring& folder, const std::wstring& file, const std::wstring& program,
-           int windowStyle) {
+bool Start(const std::wstring& file, const std::wstring& program, int windowStyle) {
     std::wstring commandLine = L"\"" + program + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(windowStyle);
     PROCESS_INFORMATION started{};
+    // The program runs in the launcher's current directory, as one started by name does.
     if (CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       folder.c_str(), &startup, &started) == FALSE) {
+                       nullptr, &startup, &started) == FALSE) {
         return false;
     }
     AllowSetForegroundWindow(started.dwProcessId);
@@ -83,7 +83,7 @@ void StartFromSearchFolders(std::string_view bareName, int windowStyle) {
     for (const std::wstring& folder : SearchFolders(
              Directory(GetSystemDirectoryW), Directory(GetWindowsDirectoryW), PathVariable())) {
         const std::wstring file = folder + L"\\" + program;
-        if (IsFile(file) && Start(folder, file, program, windowStyle)) {
+        if (IsFile(file) && Start(file, program, windowStyle)) {
             return;
         }
     }

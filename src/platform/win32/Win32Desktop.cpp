@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/FontFallbacks.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
 #include "platform/win32/ProgramSearch.h"
@@ -26,6 +27,69 @@ public:
     bool FileExists(std::string_view path) override { return IsFile(Wide(path)); }
 };
 
+int CALLBACK NoteFace(const LOGFONTW* /*font*/, const TEXTMETRICW* /*metrics*/, DWORD /*type*/,
+                      LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool FaceInstalled(const std::wstring& face) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    bool found = false;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// The design's face where it is installed, else the first installed of the Japanese Gothic
+// faces that stand in for it, proportional ones first.
+std::wstring InstalledFace(std::string_view designFace) {
+    if (FaceInstalled(Wide(designFace))) {
+        return Wide(designFace);
+    }
+    for (const std::string_view face : kGothicFallbacks) {
+        if (FaceInstalled(Wide(face))) {
+            return Wide(face);
+        }
+    }
+    return Wide(designFace);
+}
+
+HFONT CreateDesignFont(const FontDesign& font, int dpi) {
+    return CreateFontW(-MulDiv(font.pixelSize, dpi, 96), 0, 0, 0, font.weight, FALSE, FALSE,
+                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                       InstalledFace(font.face).c_str());
+}
+
+// A Yes/No box has no way out but its two buttons: Escape, Alt+F4 and the close box, which
+// the system's box would answer with IDCANCEL, do nothing.
+LRESULT CALLBACK YesOrNoOnly(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR /*id*/,
+                             DWORD_PTR /*data*/) {
+    if ((message == WM_COMMAND && LOWORD(w) == IDCANCEL) ||
+        (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE) || message == WM_CLOSE) {
+        return 0;
+    }
+    return DefSubclassProc(box, message, w, l);
+}
+
+LRESULT CALLBACK OnBoxCreated(int code, WPARAM w, LPARAM l) {
+    if (code == HCBT_ACTIVATE) {
+        const auto box = reinterpret_cast<HWND>(w);
+        wchar_t kind[16] = {};
+        GetClassNameW(box, kind, 16);
+        // Each activation of the box comes here; a second subclassing changes nothing.
+        if (std::wstring_view(kind) == L"#32770") {
+            SetWindowSubclass(box, YesOrNoOnly, 1, 0);
+            EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        }
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
 std::string AnsiDirectory(UINT (*call)(LPSTR, UINT)) {
     std::string path(MAX_PATH, '\0');
     UINT length = call(path.data(), UINT(path.size()));
@@ -39,7 +103,7 @@ std::string AnsiDirectory(UINT (*call)(LPSTR, UINT)) {
 
 }  // namespace
 
-Win32Desktop::Win32Desktop(const WindowDesign& design) : DesktopBase(design) {
+Win32Desktop::Win32Desktop(const WindowDesign& design) : DesktopBase(design), design_(design) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -69,7 +133,7 @@ Win32Desktop::Win32Desktop(const WindowDesign& design) : DesktopBase(design) {
                               nullptr, nullptr, instance, this);
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon32_));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon16_));
-    CreateControls(design);
+    CreateControls();
 }
 
 Win32Desktop::~Win32Desktop() {
@@ -80,37 +144,43 @@ Win32Desktop::~Win32Desktop() {
     DestroyIcon(icon32_);
 }
 
-void Win32Desktop::CreateControls(const WindowDesign& design) {
+void Win32Desktop::CreateControls() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto create = [&](const wchar_t* kind, std::string_view caption, DWORD style,
-                      const Bounds& bounds, int id) {
-        return CreateWindowExW(0, kind, Wide(caption).c_str(), WS_CHILD | style,
-                               ToPixels(float(bounds.left)), ToPixels(float(bounds.top)),
-                               ToPixels(float(bounds.width)), ToPixels(float(bounds.height)),
+    auto create = [&](const wchar_t* kind, std::string_view caption, DWORD style, int id) {
+        return CreateWindowExW(0, kind, Wide(caption).c_str(), WS_CHILD | style, 0, 0, 0, 0,
                                window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
                                nullptr);
     };
-    auto font = [&](const FontDesign& font) {
-        return CreateFontW(-MulDiv(font.pixelSize, dpi_, 96), 0, 0, 0, font.weight, FALSE, FALSE,
-                           FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, Wide(font.face).c_str());
-    };
     // Created in the design's tab order: the button, the bar, the label.
-    const HWND button = create(L"BUTTON", design.command1.caption,
-                               WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER,
-                               design.command1.bounds, kCommand1);
-    const HWND bar = create(PROGRESS_CLASSW, "", 0, design.progressBar1.bounds, kProgressBar1);
-    const HWND label =
-        create(L"STATIC", design.label1.caption, SS_CENTER, design.label1.bounds, kLabel1);
-    buttonFont_ = font(design.command1.font);
-    labelFont_ = font(design.label1.font);
-    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_), FALSE);
-    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_), FALSE);
-    labelColour_ = RGB(design.label1.textColour.red, design.label1.textColour.green,
-                       design.label1.textColour.blue);
-    SendMessageW(bar, PBM_SETRANGE32, WPARAM(design.progressBar1.minimum),
-                 LPARAM(design.progressBar1.maximum));
-    SendMessageW(bar, PBM_SETPOS, WPARAM(design.progressBar1.minimum), 0);
+    create(L"BUTTON", design_.command1.caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER,
+           kCommand1);
+    const HWND bar = create(PROGRESS_CLASSW, "", 0, kProgressBar1);
+    create(L"STATIC", design_.label1.caption, SS_CENTER, kLabel1);
+    labelColour_ = RGB(design_.label1.textColour.red, design_.label1.textColour.green,
+                       design_.label1.textColour.blue);
+    SendMessageW(bar, PBM_SETRANGE32, WPARAM(design_.progressBar1.minimum),
+                 LPARAM(design_.progressBar1.maximum));
+    SendMessageW(bar, PBM_SETPOS, WPARAM(design_.progressBar1.minimum), 0);
+    ScaleControls();
+}
+
+void Win32Desktop::ScaleControls() {
+    auto place = [&](int id, const Bounds& bounds) {
+        SetWindowPos(Control(id), nullptr, ToPixels(float(bounds.left)), ToPixels(float(bounds.top)),
+                     ToPixels(float(bounds.width)), ToPixels(float(bounds.height)),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(kCommand1, design_.command1.bounds);
+    place(kProgressBar1, design_.progressBar1.bounds);
+    place(kLabel1, design_.label1.bounds);
+    const HFONT oldButtonFont = buttonFont_;
+    const HFONT oldLabelFont = labelFont_;
+    buttonFont_ = CreateDesignFont(design_.command1.font, dpi_);
+    labelFont_ = CreateDesignFont(design_.label1.font, dpi_);
+    SendMessageW(Control(kCommand1), WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont_), TRUE);
+    SendMessageW(Control(kLabel1), WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_), TRUE);
+    DeleteObject(oldButtonFont);
+    DeleteObject(oldLabelFont);
 }
 
 HWND Win32Desktop::Control(int id) const {
@@ -118,10 +188,21 @@ HWND Win32Desktop::Control(int id) const {
 }
 
 int Win32Desktop::ShowMessage(std::string_view text, int style) {
-    const int answer = MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
-                                   static_cast<UINT>(style));
+    const int answer = ShowBox(text, style);
     if (answer == 0) {
         throw RuntimeError(std::string(resources::kMessageBoxFailed));
+    }
+    return answer;
+}
+
+int Win32Desktop::ShowBox(std::string_view text, int style) const {
+    const bool yesNo = (style & kButtonSetMask) == kMbYesNo;
+    const HHOOK hook =
+        yesNo ? SetWindowsHookExW(WH_CBT, OnBoxCreated, nullptr, GetCurrentThreadId()) : nullptr;
+    const int answer = MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
+                                   static_cast<UINT>(style));
+    if (hook != nullptr) {
+        UnhookWindowsHookEx(hook);
     }
     return answer;
 }
@@ -205,8 +286,12 @@ void Win32Desktop::SetBusyPointer(bool busy) {
     }
 }
 
+// A button enabled again in the active window takes the focus it lost when it was disabled.
 void Win32Desktop::SetCommand1Enabled(bool enabled) {
     EnableWindow(Control(kCommand1), enabled ? TRUE : FALSE);
+    if (enabled && GetActiveWindow() == window_) {
+        SetFocus(Control(kCommand1));
+    }
 }
 
 void Win32Desktop::SetLabel1Visible(bool visible) {

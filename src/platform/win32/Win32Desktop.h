@@ -61,8 +61,13 @@ private:
     std::intptr_t Receive(unsigned message, std::uintptr_t w, std::intptr_t l);
     // One message from the queue: Enter on the focused button presses it.
     void Translate(const void* message);
-    void CreateControls(const WindowDesign& design);
+    void CreateControls();
+    // The controls' fonts and places at the window's resolution, again when it changes.
+    void ScaleControls();
+    // A message box's answer: a Yes/No box leaves only by Yes or No.
+    int ShowBox(std::string_view text, int style) const;
 
+    const WindowDesign& design_;
     HWND__* window_ = nullptr;
     HFONT__* buttonFont_ = nullptr;
     HFONT__* labelFont_ = nullptr;
