@@ -15,14 +15,7 @@ cleanup() {
     rm -rf "$prefix_root"
 }
 trap cleanup EXIT
-timeout 120 wineboot -i >/dev/null 2>&1
-# Wine's own dialogs draw in Tahoma, which has no Japanese: link it to the Japanese Gothic face
-# the set-up installs, as a Japanese Windows would have one.
-for face in Tahoma 'MS Shell Dlg'; do
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$face" /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1
-done
-wineserver -w
+timeout 120 "$here/../../scripts/wine-prefix.sh"
 case "$1" in
     *.exe) wine "$@" ;;
     *) "$@" ;;
