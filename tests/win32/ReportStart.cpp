@@ -4,8 +4,7 @@
 
 #include <string>
 
-int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*line*/,
-                    int /*show*/) {
+int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*line*/, int /*show*/) {
     wchar_t report[MAX_PATH] = {};
     if (GetEnvironmentVariableW(L"NURAPON_REPORT", report, MAX_PATH) == 0) {
         return 2;

@@ -152,16 +152,17 @@ void WhileBoxShows(void (*action)(HWND box)) {
 
 TEST_F(Win32DesktopTest, AYesNoBoxTakesNeitherEscapeNorAltF4NorItsCloseBox) {
     WhileBoxShows([](HWND box) {
-        SendMessageW(box, WM_COMMAND, IDCANCEL, 0);      // Escape
-        SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);   // Alt+F4, the close box
+        SendMessageW(box, WM_COMMAND, IDCANCEL, 0);     // Escape
+        SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);  // Alt+F4, the close box
         SendMessageW(box, WM_CLOSE, 0, 0);
         EXPECT_NE(IsWindowVisible(box), FALSE) << "the box went";
         const UINT close = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND);
         EXPECT_NE(close & MF_GRAYED, 0U) << "the close box is greyed";
         PostMessageW(box, WM_COMMAND, IDNO, 0);
     });
-    EXPECT_EQ(Desktop().ShowMessage("はい か いいえ", platform::kMbYesNo + platform::kMbIconQuestion),
-              platform::kIdNo);
+    EXPECT_EQ(
+        Desktop().ShowMessage("はい か いいえ", platform::kMbYesNo + platform::kMbIconQuestion),
+        platform::kIdNo);
     WhileBoxShows([](HWND box) { PostMessageW(box, WM_COMMAND, IDCANCEL, 0); });
     Desktop().ShowMessage("OK だけ", platform::kMbOk + platform::kMbIconInformation);
     SUCCEED() << "an OK box closes on Escape";

@@ -59,10 +59,9 @@ std::wstring InstalledFace(std::string_view designFace) {
 }
 
 HFONT CreateDesignFont(const FontDesign& font, int dpi) {
-    return CreateFontW(-MulDiv(font.pixelSize, dpi, 96), 0, 0, 0, font.weight, FALSE, FALSE,
-                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                       InstalledFace(font.face).c_str());
+    return CreateFontW(-MulDiv(font.pixelSize, dpi, 96), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       VARIABLE_PITCH | FF_SWISS, InstalledFace(font.face).c_str());
 }
 
 // A Yes/No box has no way out but its two buttons: Escape, Alt+F4 and the close box, which
@@ -166,9 +165,9 @@ void Win32Desktop::CreateControls() {
 
 void Win32Desktop::ScaleControls() {
     auto place = [&](int id, const Bounds& bounds) {
-        SetWindowPos(Control(id), nullptr, ToPixels(float(bounds.left)), ToPixels(float(bounds.top)),
-                     ToPixels(float(bounds.width)), ToPixels(float(bounds.height)),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(Control(id), nullptr, ToPixels(float(bounds.left)),
+                     ToPixels(float(bounds.top)), ToPixels(float(bounds.width)),
+                     ToPixels(float(bounds.height)), SWP_NOZORDER | SWP_NOACTIVATE);
     };
     place(kCommand1, design_.command1.bounds);
     place(kProgressBar1, design_.progressBar1.bounds);
