@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# Installs what this Debian 12 machine lacks to build, run and test the program: as root, or
-# through sudo; otherwise prints the apt-get line and stops.
+# Installs what this Debian 12 machine lacks, as root or through sudo; otherwise prints the
+# apt-get line and stops. "setup.sh run" (the default) installs what building and running the
+# program need; "setup.sh test" adds what the tests need: the headless desktop, accessibility,
+# the Windows cross-compiler and Wine, and the packaging tools.
 set -eu
-packages=(
+run=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libxcb1-dev libgl-dev
-    libgtest-dev libgmock-dev
+    qt6-base-dev qt6-qpa-plugins libxcb1-dev libgl-dev libglib2.0-dev
     fonts-ipafont-gothic
+)
+test=(
+    libgtest-dev libgmock-dev
     xvfb xauth openbox xdotool wmctrl x11-utils python3 python3-xlib
     dbus at-spi2-core python3-pyatspi
-    libglib2.0-dev
-    desktop-file-utils appstream dpkg-dev file
-    g++-mingw-w64-x86-64-posix googletest wine wine64
+    desktop-file-utils appstream dpkg-dev file lintian
+    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
+    clang-format clang-tidy
 )
+case "${1:-run}" in
+    run) packages=("${run[@]}") ;;
+    test) packages=("${run[@]}" "${test[@]}") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

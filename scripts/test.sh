@@ -5,7 +5,7 @@
 # and the Windows program, cross-built with mingw-w64, with its tests under Wine.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 jobs=$(nproc)
 cmake --preset ci >/dev/null
 cmake --build --preset ci
