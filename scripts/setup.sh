@@ -11,7 +11,7 @@ run=(
 )
 test=(
     libgtest-dev libgmock-dev
-    xvfb xauth openbox xdotool wmctrl x11-utils python3 python3-xlib
+    xvfb xauth openbox xfwm4 xdotool wmctrl x11-utils python3 python3-xlib
     dbus at-spi2-core python3-pyatspi
     desktop-file-utils appstream dpkg-dev file lintian
     g++-mingw-w64-x86-64-posix googletest wine wine64 nsis

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on a desktop of its own: a fresh Xvfb display with the openbox window
-# manager and a D-Bus session with the accessibility bus, all ended afterwards. The command's
-# exit status is the script's.
+# Runs a command on a desktop of its own: a fresh Xvfb display with a window manager (openbox,
+# or Xfce's xfwm4 with NURAPON_TEST_WM=xfwm4) and a D-Bus session with the accessibility bus,
+# all ended afterwards. The command's exit status is the script's.
 set -u
 if [ -z "${WITH_DESKTOP_SESSION:-}" ]; then
     export WITH_DESKTOP_SESSION=1
@@ -36,9 +36,14 @@ unset WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$workdir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-openbox --sm-disable >/dev/null 2>&1 &
+# The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it).
+case "${NURAPON_TEST_WM:-openbox}" in
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & ;;
+    *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
+esac
 wm_pid=$!
-# Ready once openbox has taken the screen.
+# Ready once the window manager has taken the screen.
 for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
