@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what this Debian 12 machine lacks, as root or through sudo; otherwise prints the
 # apt-get line and stops. "setup.sh run" (the default) installs what building and running the
-# program need; "setup.sh test" adds what the tests need: the headless desktop, accessibility,
-# the Windows cross-compiler and Wine, and the packaging tools.
+# program need; "setup.sh test" adds what the tests need: the headless desktop and its two
+# window managers, accessibility, the Windows cross-compiler and Wine, and the packaging tools.
 set -eu
 run=(
     cmake ninja-build g++ pkg-config
