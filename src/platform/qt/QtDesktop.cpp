@@ -36,6 +36,8 @@ constexpr auto kOnlyTheWindowSystem =
 constexpr int kShowTimeout = 3000;
 constexpr int kGeometryTimeout = 250;
 constexpr int kLastFrameTimeout = 250;
+// Long enough for Qt's throttled flush of a painted window (5 ms by default).
+constexpr int kDrawTime = 12;
 
 // In a build with LeakSanitizer, every end of the program is checked for leaks first: the
 // program never returns from main, so the sanitizer's own check at exit never runs.
@@ -159,6 +161,15 @@ void QtDesktop::PushToScreen() {
     }
 }
 
+void QtDesktop::FlushToDisplay() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    if (auto* x11 = application_.nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_flush(x11->connection());
+    }
+}
+
 void QtDesktop::PushToScreenWithin(int milliseconds) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return;
@@ -189,8 +200,23 @@ void QtDesktop::PumpEvents() {
     DeliverQueuedCloses();
 }
 
+// What the tick set (the bar, the label's blink) reaches the screen at the start of its pause:
+// the window is painted now, and the window system's own events are let through while Qt
+// hands the drawing to the display, which runs no handler of the program; then the pause goes
+// on to its end.
 void QtDesktop::Sleep(std::uint32_t milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    if (window_->isVisible()) {
+        window_->repaint();
+        const auto drawn =
+            std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrawTime));
+        while (std::chrono::steady_clock::now() < drawn) {
+            QCoreApplication::processEvents(kOnlyTheWindowSystem);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        FlushToDisplay();
+    }
+    std::this_thread::sleep_until(end);
 }
 
 std::unique_ptr<FileSystemObject> QtDesktop::CreateFileSystemObject() {

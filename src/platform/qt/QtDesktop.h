@@ -61,6 +61,8 @@ private:
     // Lets the window system answer without running any handler of the program.
     void WaitFor(const std::function<bool()>& done, int milliseconds);
     void PushToScreen();
+    // Sends what is drawn to the display, waiting for no answer.
+    void FlushToDisplay();
     // A round trip that waits for the display no longer than that.
     void PushToScreenWithin(int milliseconds);
 

@@ -1,0 +1,61 @@
+"""What a viewer sees, read back from the X server's pixels: the blinking label of a run."""
+
+import time
+import unittest
+
+from Xlib import X
+
+from desktop import Boxes, ProgramTest, press
+
+ASK = "メモ帳を開きますか？"
+WAIT = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
+# Label1 in the client area, in pixels: (165, 1200) and 4335 x 375 twips.
+LABEL = (11, 80, 289, 25)
+
+
+def red_on_screen(display, window):
+    """Whether the label's red text shows in the window's client area now."""
+    x, y, width, height = LABEL
+    origin = window.translate_coords(display.root, 0, 0)
+    image = display.root.get_image(-origin.x + x, -origin.y + y, width, height,
+                                   X.ZPixmap, 0xFFFFFFFF)
+    data = image.data
+    for offset in range(0, len(data) - 3, 4):  # blue, green, red, unused
+        if data[offset + 2] > 200 and data[offset + 1] < 80 and data[offset] < 80:
+            return True
+    return False
+
+
+class BlinkTest(ProgramTest):
+    def test_the_label_blinks_on_screen_once_in_four_ticks(self):
+        window = self.start()
+        boxes = Boxes(self)
+        press(window, "Return")
+        boxes.answer("y", ASK)
+        boxes.answer("Return", WAIT)
+        time.sleep(0.3)
+        # Until the ready question, or 4 s of the run.
+        appearances, shown, samples = 0, False, 0
+        started = time.monotonic()
+        checked = started
+        while time.monotonic() - started < 4.0:
+            if time.monotonic() - checked > 0.2:
+                checked = time.monotonic()
+                if boxes.current() is not None:
+                    break
+            now = red_on_screen(self.display, window)
+            samples += 1
+            if now and not shown:
+                appearances += 1
+            shown = now
+        elapsed = time.monotonic() - started
+        # Shown on one tick in four of 100 ms: once in 0.4 s.
+        expected = int(elapsed / 0.4)
+        print(f"\nthe label showed {appearances} times in {elapsed:.1f} s of the run, "
+              f"{expected} expected ({samples} samples)", flush=True)
+        self.assertGreaterEqual(appearances, expected * 9 // 10)
+        self.assertLessEqual(appearances, expected + 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
