@@ -47,6 +47,11 @@ void CheckForLeaks() {
 #endif
 }
 
+bool WithinAPixel(const QRect& a, const QRect& b) {
+    return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
+           std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+}
+
 std::string DirectoryFromEnvironment(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
     return value != nullptr ? value : fallback;
@@ -273,8 +278,10 @@ void QtDesktop::SetFrame(const PixelFrame& requested) {
     window_->setFixedSize(clientSize);
     window_->move(frame.topLeft());
     if (window_->isVisible()) {
+        // At a fractional display scale the device pixels round back to logical ones a pixel
+        // off: within one pixel is what was asked for.
         const QRect expected(frame.topLeft(), clientSize + decoration);
-        WaitFor([&] { return window_->frameGeometry() == expected; }, kGeometryTimeout);
+        WaitFor([&] { return WithinAPixel(window_->frameGeometry(), expected); }, kGeometryTimeout);
     }
 }
 
