@@ -5,7 +5,7 @@ import unittest
 
 from Xlib import X
 
-from desktop import Boxes, ProgramTest, press
+from desktop import Boxes, ProgramTest, close_request, press
 
 ASK = "メモ帳を開きますか？"
 WAIT = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
@@ -55,6 +55,28 @@ class BlinkTest(ProgramTest):
               f"{expected} expected ({samples} samples)", flush=True)
         self.assertGreaterEqual(appearances, expected * 9 // 10)
         self.assertLessEqual(appearances, expected + 1)
+
+
+class BoxTest(ProgramTest):
+    def test_every_box_is_wide_enough_for_its_caption_and_asks_for_no_minimise_button(self):
+        window = self.start()
+        boxes = Boxes(self)
+        close_request(window)
+        for key in ("y", "y", "n", "n", "y"):
+            boxes.answer(key)
+        box = boxes.wait()  # じゃーねー, the narrowest of the texts
+        width = self.display.frame_geometry(box)[2]
+        hints = box.get_full_property(self.display.x.intern_atom("_MOTIF_WM_HINTS"), 0)
+        flags, functions, decorations = hints.value[0], hints.value[1], hints.value[2]
+        print(f"\nthe goodbye box: {width} px wide, functions {functions:#x}, "
+              f"decorations {decorations:#x}", flush=True)
+        self.assertGreaterEqual(width, 240)
+        # Motif's hints, as Qt gives a dialog: functions minimise 8, maximise 16; decorations
+        # 32 and 64.
+        self.assertTrue(flags & 1 and not functions & (8 | 16), functions)
+        self.assertTrue(flags & 2 and not decorations & (32 | 64), decorations)
+        boxes.answer("Return")
+        self.assertEqual(self.exit_status(10), 0)
 
 
 if __name__ == "__main__":

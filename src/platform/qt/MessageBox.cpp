@@ -1,9 +1,11 @@
 #include "platform/qt/MessageBox.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "platform/Values.h"
 #include "platform/qt/QtText.h"
@@ -57,12 +59,21 @@ QMessageBox::Icon IconOf(int style) {
     }
 }
 
+// Wide enough for the window manager to show the caption "QUAZ" in full beside its buttons.
+constexpr int kMinimumBoxWidth = 240;
+
 void Prepare(QMessageBox& box, std::string_view text, int style) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(ToQString(kApplicationTitle));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(text));
     box.setIcon(IconOf(style));
+    // QMessageBox sizes itself to its text; a spacer across its grid sets the least width.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(
+            new QSpacerItem(kMinimumBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    }
 }
 
 }  // namespace
