@@ -2,11 +2,12 @@
 the program at once."""
 
 import signal
+import subprocess
 import time
 import unittest
 
-from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, close_request, press,
-                     wait_for)
+from desktop import (TITLE, WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, close_request,
+                     press, program_path, wait_for)
 
 Q1 = "終了していいですか？"
 Q2 = "本当に終了しますか？"
@@ -57,6 +58,20 @@ class CloseTest(ProgramTest):
         self.assertGreaterEqual(len(widths), 10, widths)
         self.assertLessEqual(min(widths), 134)
         self.assertEqual(self.programs.started(), [])
+
+    def test_a_close_request_right_after_the_window_appears_reaches_the_chain(self):
+        for delay in (0.0, 0.02, 0.04, 0.08):
+            with self.subTest(delay=delay):
+                self.process = subprocess.Popen([program_path()], env=self.env,
+                                                stdout=subprocess.DEVNULL,
+                                                stderr=subprocess.DEVNULL)
+                window = wait_for(lambda: self.display.windows_titled(TITLE), 10, step=0.001)
+                self.assertTrue(window)
+                time.sleep(delay)
+                close_request(window[0])
+                Boxes(self).answer("Return", Q1, timeout=2)  # at once; No keeps the window
+                self.process.kill()
+                self.process.wait(timeout=5)
 
     def test_enter_on_the_first_question_keeps_the_window(self):
         window = self.start()

@@ -112,7 +112,36 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
 QtDesktop::~QtDesktop() = default;
 
 void QtDesktop::RunEventLoop() {
+    AskForEventsSetAside();
     QApplication::exec();
+}
+
+// While only the window system's own events are let through (as the window opens, and in a
+// tick's pause), Qt sets a close request aside (WM_DELETE_WINDOW counts as input), and its
+// event loop looks there again only when the display sends something new. A property of our
+// own window, changed, makes the display send something: the next full pass of the event loop
+// (the idle loop, a tick's pump) takes the request.
+void QtDesktop::AskForEventsSetAside() {
+    auto* x11 = application_.nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    if (nudgeAtom_ == 0) {
+        constexpr char kName[] = "_NURAPON_NUDGE";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+        if (atom == nullptr) {
+            return;
+        }
+        nudgeAtom_ = atom->atom;
+        std::free(atom);
+    }
+    const std::uint32_t value = 1;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window_->winId()), nudgeAtom_, XCB_ATOM_CARDINAL,
+                        32, 1, &value);
+    xcb_flush(connection);
 }
 
 void QtDesktop::HandlersReturned() {
@@ -166,15 +195,6 @@ void QtDesktop::PushToScreen() {
     }
 }
 
-void QtDesktop::FlushToDisplay() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return;
-    }
-    if (auto* x11 = application_.nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_flush(x11->connection());
-    }
-}
-
 void QtDesktop::PushToScreenWithin(int milliseconds) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return;
@@ -219,7 +239,7 @@ void QtDesktop::Sleep(std::uint32_t milliseconds) {
             QCoreApplication::processEvents(kOnlyTheWindowSystem);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        FlushToDisplay();
+        AskForEventsSetAside();
     }
     std::this_thread::sleep_until(end);
 }

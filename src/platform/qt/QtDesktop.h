@@ -61,8 +61,7 @@ private:
     // Lets the window system answer without running any handler of the program.
     void WaitFor(const std::function<bool()>& done, int milliseconds);
     void PushToScreen();
-    // Sends what is drawn to the display, waiting for no answer.
-    void FlushToDisplay();
+    void AskForEventsSetAside();
     // A round trip that waits for the display no longer than that.
     void PushToScreenWithin(int milliseconds);
 
@@ -76,6 +75,7 @@ private:
     std::deque<std::int16_t> queuedCloses_;
     bool wakePosted_ = false;
     bool shownOnce_ = false;
+    std::uint32_t nudgeAtom_ = 0;
 };
 
 }  // namespace platform::qt
