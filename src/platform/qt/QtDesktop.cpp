@@ -299,9 +299,14 @@ void QtDesktop::SetFrame(const PixelFrame& requested) {
     window_->move(frame.topLeft());
     if (window_->isVisible()) {
         // At a fractional display scale the device pixels round back to logical ones a pixel
-        // off: within one pixel is what was asked for.
+        // off: a frame that has moved to within one pixel of the request is what was asked for.
         const QRect expected(frame.topLeft(), clientSize + decoration);
-        WaitFor([&] { return WithinAPixel(window_->frameGeometry(), expected); }, kGeometryTimeout);
+        WaitFor(
+            [&] {
+                const QRect now = window_->frameGeometry();
+                return now == expected || (now != outer && WithinAPixel(now, expected));
+            },
+            kGeometryTimeout);
     }
 }
 
