@@ -99,10 +99,13 @@ class WineTest(unittest.TestCase):
 
     def test_the_whole_label_lies_inside_the_client_area_after_the_opening(self):
         window = self.start()
+        # The opening under Wine may take longer than start() waits: its last step sets the
+        # height.
+        tall = wait_for(lambda: window.get_geometry().height >= LABEL_BOTTOM, 10)
         geometry = window.get_geometry()
         print(f"\nclient area after the opening: {geometry.width} x {geometry.height} px",
               flush=True)
-        self.assertGreaterEqual(geometry.height, LABEL_BOTTOM)
+        self.assertTrue(tall, f"{geometry.height} px high, the label needs {LABEL_BOTTOM}")
 
     def test_escape_alt_f4_and_the_close_box_leave_a_yes_no_box_open(self):
         window = self.start()
