@@ -1,5 +1,6 @@
 """Drives the real program on an X display as a person would, and watches it from outside."""
 
+import faulthandler
 import os
 import signal
 import subprocess
@@ -9,6 +10,9 @@ import time
 import unittest
 
 from Xlib import X, display as xdisplay
+
+# A test that hangs says where, with every thread's stack, before ctest's time-out.
+faulthandler.dump_traceback_later(150, exit=True)
 
 TITLE = "ヌラポン"
 BOX_TITLE = "QUAZ"
