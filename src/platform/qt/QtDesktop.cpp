@@ -122,11 +122,10 @@ void QtDesktop::RunEventLoop() {
 // own window, changed, makes the display send something: the next full pass of the event loop
 // (the idle loop, a tick's pump) takes the request.
 void QtDesktop::AskForEventsSetAside() {
-    auto* x11 = application_.nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     if (nudgeAtom_ == 0) {
         constexpr char kName[] = "_NURAPON_NUDGE";
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
@@ -183,27 +182,27 @@ void QtDesktop::WaitFor(const std::function<bool()>& done, int milliseconds) {
     }
 }
 
-// A round trip to the X server: everything sent before it has been carried out. Other
-// platforms (offscreen, for one) have no server to wait for.
-void QtDesktop::PushToScreen() {
+// Other platforms (offscreen, for one) have no X server to talk to.
+xcb_connection_t* QtDesktop::X11Connection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return;
+        return nullptr;
     }
-    if (auto* x11 = application_.nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* connection = x11->connection();
+    auto* x11 = application_.nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// A round trip to the X server: everything sent before it has been carried out.
+void QtDesktop::PushToScreen() {
+    if (xcb_connection_t* connection = X11Connection()) {
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
 }
 
 void QtDesktop::PushToScreenWithin(int milliseconds) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
         return;
     }
-    auto* x11 = application_.nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
     const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(connection);
     xcb_flush(connection);
     const auto deadline =

@@ -13,6 +13,8 @@
 #include "platform/qt/CommandLine.h"
 #include "platform/qt/LauncherWindow.h"
 
+struct xcb_connection_t;
+
 namespace platform::qt {
 
 // The desktop on Linux through Qt Widgets (X11; under Wayland through XWayland): the native
@@ -60,6 +62,8 @@ private:
     void WakeIfIdle();
     // Lets the window system answer without running any handler of the program.
     void WaitFor(const std::function<bool()>& done, int milliseconds);
+    // The X server's connection; none on another platform.
+    xcb_connection_t* X11Connection();
     void PushToScreen();
     void AskForEventsSetAside();
     // A round trip that waits for the display no longer than that.
