@@ -4,41 +4,14 @@ animation takes and the frame width it ends at. Prints a table; fails on nothing
 import os
 import subprocess
 import sys
-import threading
 import time
 
-from Xlib import X, display as xdisplay
+from startup import Watch
 
 PROGRAM = sys.argv[1]
 SCALES = [1.0, 1.25, 1.5, 1.75, 2.0]
 RUNS = int(os.environ.get("BENCH_RUNS", "3"))
 TITLE = "ヌラポン"
-
-
-class Watch:
-    """Frame sizes over time, from the window manager's configure events."""
-
-    def __init__(self):
-        self.x = xdisplay.Display()
-        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.x.sync()
-        self.events = []  # (time, window id, width)
-        self.stop = False
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
-
-    def run(self):
-        while not self.stop:
-            while self.x.pending_events():
-                event = self.x.next_event()
-                if event.type == X.ConfigureNotify:
-                    self.events.append((time.monotonic(), event.window.id, event.width))
-            time.sleep(0.0002)
-
-    def close(self):
-        self.stop = True
-        self.thread.join()
-        self.x.close()
 
 
 def key(*keys):
@@ -64,7 +37,9 @@ def one_run(scale):
                                stderr=subprocess.DEVNULL)
     window = wait_box(TITLE)
     time.sleep(1.0)
-    opening = [e for e in watch.events if e[2] > 20]
+    # (time, window id, width) of every configure: the frame is the window most configured.
+    sizes = [(e[0], e[2], e[3]) for e in watch.events if e[1] == "configure"]
+    opening = [e for e in sizes if e[2] > 20]
     frame = max(set(e[1] for e in opening), key=lambda w: sum(1 for e in opening if e[1] == w))
     steps = [e for e in opening if e[1] == frame]
     opened = steps[-1][0] - steps[0][0]
@@ -80,7 +55,8 @@ def one_run(scale):
     key("Return")
     pressed = time.monotonic()
     process.wait(timeout=10)
-    shrink = [e for e in watch.events[before:] if e[1] == frame]
+    shrink = [(e[0], e[2], e[3]) for e in watch.events[before:]
+              if e[1] == "configure" and e[2] == frame]
     goodbye = (shrink[-1][0] - pressed) if shrink else float("nan")
     watch.close()
     return opened, width, goodbye, len(set(e[2] for e in shrink))
