@@ -6,8 +6,10 @@ import subprocess
 import time
 import unittest
 
+from Xlib import X
+
 from desktop import (TITLE, WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, close_request,
-                     press, program_path, wait_for)
+                     press, program_path, wait_for, xdotool)
 
 Q1 = "終了していいですか？"
 Q2 = "本当に終了しますか？"
@@ -58,6 +60,31 @@ class CloseTest(ProgramTest):
         self.assertGreaterEqual(len(widths), 10, widths)
         self.assertLessEqual(min(widths), 134)
         self.assertEqual(self.programs.started(), [])
+
+    def test_the_goodbye_from_a_minimised_window_is_seen_from_a_normal_one(self):
+        window = self.start()
+        xdotool("windowminimize", "--sync", str(window.id))
+        frame = self.display.frame_of(window).id
+        extents = window.get_full_property(self.display.x.intern_atom("_NET_FRAME_EXTENTS"),
+                                           X.AnyPropertyType).value
+        decoration_height = extents[2] + extents[3]
+        boxes = Boxes(self)
+        close_request(window)
+        for key in ("y", "y", "n", "n", "y"):
+            boxes.answer(key)
+        observer = ConfigureObserver()
+        try:
+            boxes.answer("Return", G)
+            self.assertEqual(self.exit_status(10), 0)
+        finally:
+            observer.close()
+        # A window manager that animates the restore shows only the title bar as it does: the
+        # sizes that show some of the window are the shrink's.
+        sizes = observer.sizes.get(frame, [])
+        widths = sorted(set(w for w, h in sizes if w < WORKING_WIDTH and h > decoration_height))
+        print(f"\nfrom the minimised window, {len(widths)} widths of the shrink seen: {widths}",
+              flush=True)
+        self.assertGreaterEqual(len(widths), 10, sizes)
 
     def test_a_close_request_right_after_the_window_appears_reaches_the_chain(self):
         for delay in (0.0, 0.02, 0.04, 0.08):

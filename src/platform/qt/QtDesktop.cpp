@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "platform/Values.h"
@@ -36,6 +37,8 @@ constexpr auto kOnlyTheWindowSystem =
 constexpr int kShowTimeout = 3000;
 constexpr int kGeometryTimeout = 250;
 constexpr int kLastFrameTimeout = 250;
+// Window managers animate a restore for a fraction of a second (openbox for 150 ms).
+constexpr int kRestoreTimeout = 1000;
 // Long enough for Qt's throttled flush of a painted window (5 ms by default).
 constexpr int kDrawTime = 12;
 
@@ -50,6 +53,42 @@ void CheckForLeaks() {
 bool WithinAPixel(const QRect& a, const QRect& b) {
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
            std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+}
+
+template <typename Reply>
+using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+XReply<Reply> Owned(Reply* reply) {
+    return XReply<Reply>(reply, &std::free);
+}
+
+// The window is mapped and the window manager's frame (its ancestor at the top) holds all of
+// it. A window manager that animates a restore draws the frame smaller until the animation
+// ends (openbox, its title bar alone), and shows no change of the window's size before then.
+bool ShownWhole(xcb_connection_t* connection, xcb_window_t window) {
+    const auto attributes = Owned(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr));
+    const auto own =
+        Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!attributes || !own || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+        return false;
+    }
+    xcb_window_t top = window;
+    while (true) {
+        const auto tree =
+            Owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, top), nullptr));
+        if (!tree) {
+            return false;
+        }
+        if (tree->parent == tree->root) {
+            break;
+        }
+        top = tree->parent;
+    }
+    const auto frame =
+        Owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, top), nullptr));
+    return frame && frame->width >= own->width && frame->height >= own->height;
 }
 
 std::string DirectoryFromEnvironment(const char* variable, const char* fallback) {
@@ -344,6 +383,7 @@ NativeWindowState QtDesktop::NativeState() {
 }
 
 void QtDesktop::SetNativeState(NativeWindowState state) {
+    const bool restoring = window_->isMinimized() && state != NativeWindowState::Minimised;
     switch (state) {
         case NativeWindowState::Minimised:
             window_->showMinimized();
@@ -356,6 +396,13 @@ void QtDesktop::SetNativeState(NativeWindowState state) {
             break;
     }
     PushToScreen();
+    // What follows a restore (the goodbye's shrink) is seen once the window is back whole.
+    if (restoring) {
+        if (xcb_connection_t* connection = X11Connection()) {
+            const auto window = static_cast<xcb_window_t>(window_->winId());
+            WaitFor([&] { return ShownWhole(connection, window); }, kRestoreTimeout);
+        }
+    }
 }
 
 void QtDesktop::SetBusyPointer(bool busy) {
