@@ -5,7 +5,7 @@ import unittest
 
 from Xlib import X
 
-from desktop import Boxes, ProgramTest, close_request, press
+from desktop import Boxes, ProgramTest, close_request, press, wait_for, xdotool
 
 ASK = "メモ帳を開きますか？"
 WAIT = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
@@ -24,6 +24,12 @@ def red_on_screen(display, window):
         if data[offset + 2] > 200 and data[offset + 1] < 80 and data[offset] < 80:
             return True
     return False
+
+
+def window_state(display, window):
+    """The ICCCM state the window manager gives the window: 1 normal, 3 iconic."""
+    state = display.x.intern_atom("WM_STATE")
+    return window.get_full_property(state, state).value[0]
 
 
 class BlinkTest(ProgramTest):
@@ -77,6 +83,24 @@ class BoxTest(ProgramTest):
         self.assertTrue(flags & 2 and not decorations & (32 | 64), decorations)
         boxes.answer("Return")
         self.assertEqual(self.exit_status(10), 0)
+
+    def test_a_box_minimised_by_the_window_manager_comes_back_with_the_window(self):
+        # A window manager that offers to minimise any dialog (openbox) minimises the whole
+        # group: a box that cannot be minimised shows again, and its window with it.
+        window = self.start()
+        boxes = Boxes(self)
+        close_request(window)
+        box = boxes.wait()
+        xdotool("windowminimize", "--sync", str(box.id))
+        viewable = lambda w: w.get_attributes().map_state == X.IsViewable
+        self.assertTrue(wait_for(lambda: viewable(box) and viewable(window), 2))
+        self.assertEqual(window_state(self.display, box), 1)  # NormalState
+        self.assertEqual(window_state(self.display, window), 1)
+        # Its keys answer it again at once.
+        focus = lambda: self.display.x.get_input_focus().focus.id
+        self.assertTrue(wait_for(lambda: focus() in (box.id, box.query_tree().parent.id), 2))
+        boxes.answer("Return", "終了していいですか？")
+        self.assertIsNone(self.process.poll())
 
 
 if __name__ == "__main__":

@@ -14,10 +14,27 @@
 namespace platform::qt {
 namespace {
 
-// Y and N, with or without Alt, press Yes and No; Escape and the close box do nothing.
-class YesNoBox final : public QMessageBox {
+// A box has no minimise button; a window manager that minimises any dialog anyway (openbox,
+// taking the owner window with it) sees it shown again at once, and the owner with it.
+class Box : public QMessageBox {
 public:
-    explicit YesNoBox(QWidget* owner) : QMessageBox(owner) {}
+    explicit Box(QWidget* owner) : QMessageBox(owner) {}
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); },
+                Qt::QueuedConnection);
+        }
+        QMessageBox::changeEvent(event);
+    }
+};
+
+// Y and N, with or without Alt, press Yes and No; Escape and the close box do nothing.
+class YesNoBox final : public Box {
+public:
+    explicit YesNoBox(QWidget* owner) : Box(owner) {}
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
 
@@ -32,7 +49,7 @@ protected:
         } else if (plain && event->key() == Qt::Key_N) {
             no->click();
         } else {
-            QMessageBox::keyPressEvent(event);
+            Box::keyPressEvent(event);
         }
     }
     void closeEvent(QCloseEvent* event) override {
@@ -40,7 +57,7 @@ protected:
             event->ignore();
             return;
         }
-        QMessageBox::closeEvent(event);
+        Box::closeEvent(event);
     }
 };
 
@@ -80,7 +97,7 @@ void Prepare(QMessageBox& box, std::string_view text, int style) {
 
 int ShowMessageBox(QWidget* owner, std::string_view text, int style) {
     if ((style & kButtonSetMask) != kMbYesNo) {
-        QMessageBox box(owner);
+        Box box(owner);
         Prepare(box, text, style);
         QPushButton* ok = box.addButton(ToQString(resources::kOkButton), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
