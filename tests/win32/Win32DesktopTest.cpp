@@ -176,4 +176,35 @@ TEST_F(Win32DesktopTest, TheButtonEnabledAgainInTheActiveWindowTakesTheFocus) {
     EXPECT_EQ(GetFocus(), Control(Win32Desktop::kCommand1));
 }
 
+// Under Wine an X window manager may answer a quick run of steps with an older size, which
+// reaches the window as a size from outside.
+TEST_F(Win32DesktopTest, ASizeFromOutsideIsPutBackAFewTimesThenKept) {
+    Win32Desktop& desktop = Desktop();
+    const HWND window = desktop.Window();
+    auto frame = [&] {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return rect;
+    };
+    const float height = desktop.Height();
+    desktop.SetHeight(height + 300);
+    const LONG placed = frame().bottom - frame().top;
+    auto sizeFromOutside = [&] {
+        SetWindowPos(window, nullptr, 0, 0, frame().right - frame().left, placed - 20,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return frame().bottom - frame().top;
+    };
+    for (int time = 1; time <= 3; ++time) {
+        EXPECT_EQ(sizeFromOutside(), placed) << "time " << time;
+    }
+    EXPECT_EQ(sizeFromOutside(), placed - 20) << "a window system that insists has its way";
+    // A move from outside is the user's.
+    const RECT before = frame();
+    SetWindowPos(window, nullptr, before.left + 10, before.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(frame().left, before.left + 10);
+    EXPECT_EQ(frame().bottom - frame().top, placed - 20);
+    desktop.SetHeight(height);
+}
+
 }  // namespace

@@ -73,10 +73,15 @@ std::intptr_t Win32Desktop::Receive(unsigned message, std::uintptr_t w, std::int
             dpi_ = HIWORD(w);
             ScaleControls();
             const auto* suggested = reinterpret_cast<const RECT*>(l);
-            SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                         suggested->right - suggested->left, suggested->bottom - suggested->top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            static_cast<void>(Place(suggested->left, suggested->top,
+                                    suggested->right - suggested->left,
+                                    suggested->bottom - suggested->top));
             return 0;
+        }
+        case WM_WINDOWPOSCHANGED: {
+            const auto* changed = reinterpret_cast<const WINDOWPOS*>(l);
+            KeepPlacedSize(changed->flags, changed->cx, changed->cy);
+            break;
         }
         case WM_ACTIVATE:
             if (LOWORD(w) != WA_INACTIVE && IsWindowEnabled(Control(kCommand1)) != FALSE) {

@@ -237,10 +237,39 @@ PixelFrame Win32Desktop::Frame() {
 }
 
 void Win32Desktop::SetFrame(const PixelFrame& frame) {
-    if (SetWindowPos(window_, nullptr, frame.left, frame.top, frame.width, frame.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE) == FALSE) {
+    if (!Place(frame.left, frame.top, frame.width, frame.height)) {
         throw RuntimeError(std::string(resources::kWindowNotPlaced));
     }
+}
+
+// The window's border is fixed: its size is the program's alone. Under Wine an X window
+// manager answers each size in its own time, and one that takes a quick run of steps together
+// (openbox, the opening's last two) can keep an older size, which Wine then gives the window:
+// a size that comes from outside is put back, a few times at most after each placing, so that
+// a window manager that insists on its own has it.
+constexpr int kSizeRestores = 3;
+
+bool Win32Desktop::Place(int left, int top, int width, int height) {
+    placing_ = true;
+    const BOOL placed =
+        SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    placing_ = false;
+    const PixelFrame now = Frame();
+    placedWidth_ = now.width;
+    placedHeight_ = now.height;
+    sizeRestoresLeft_ = kSizeRestores;
+    return placed != FALSE;
+}
+
+void Win32Desktop::KeepPlacedSize(unsigned flags, int width, int height) {
+    if (placing_ || sizeRestoresLeft_ == 0 || (flags & SWP_NOSIZE) != 0 ||
+        IsIconic(window_) != FALSE || IsZoomed(window_) != FALSE ||
+        (width == placedWidth_ && height == placedHeight_)) {
+        return;
+    }
+    --sizeRestoresLeft_;
+    SetWindowPos(window_, nullptr, 0, 0, placedWidth_, placedHeight_,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Desktop::Refresh() {

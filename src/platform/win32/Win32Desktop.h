@@ -66,6 +66,10 @@ private:
     void ScaleControls();
     // A message box's answer: a Yes/No box leaves only by Yes or No.
     int ShowBox(std::string_view text, int style) const;
+    // Moves and sizes the window as the program does, and keeps that size (see SetFrame).
+    [[nodiscard]] bool Place(int left, int top, int width, int height);
+    // A size the window took from outside, put back to the program's (see SetFrame).
+    void KeepPlacedSize(unsigned flags, int width, int height);
 
     const WindowDesign& design_;
     HWND__* window_ = nullptr;
@@ -75,6 +79,10 @@ private:
     HICON__* icon32_ = nullptr;
     std::uint32_t labelColour_ = 0x0000FF;
     int dpi_ = 96;
+    int placedWidth_ = 0;
+    int placedHeight_ = 0;
+    int sizeRestoresLeft_ = 0;
+    bool placing_ = false;
     bool busyPointer_ = false;
     bool closeFromUser_ = false;
     bool shownOnce_ = false;
