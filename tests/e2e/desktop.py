@@ -2,7 +2,6 @@
 
 import faulthandler
 import os
-import signal
 import subprocess
 import tempfile
 import threading
@@ -19,6 +18,10 @@ BOX_TITLE = "QUAZ"
 TWIPS_PER_PIXEL = 15
 # The frame's width once the opening has grown it to 4770 twips.
 WORKING_WIDTH = 4770 // TWIPS_PER_PIXEL
+# The button's request boxes, and the question at the end of its run.
+ASK = "メモ帳を開きますか？"
+WAIT = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
+READY = "お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？"
 
 
 def program_path():
@@ -177,6 +180,16 @@ class ProgramTest(unittest.TestCase):
         # Opened once the growth has ended at the working width.
         wait_for(lambda: self.display.frame_geometry(self.window)[2] == WORKING_WIDTH, 10)
         return self.window
+
+    def start_run(self):
+        """Starts the program and the button's run: Enter on the button, Yes to the request,
+        Enter on the notice. Returns the window and the boxes."""
+        window = self.start()
+        boxes = Boxes(self)
+        press(window, "Return")
+        boxes.answer("y", ASK)
+        boxes.answer("Return", WAIT)
+        return window, boxes
 
     def tearDown(self):
         if self.process and self.process.poll() is None:

@@ -6,11 +6,8 @@ import os
 import tempfile
 import unittest
 
-from desktop import Boxes, ProgramTest, press, wait_for
+from desktop import READY, ProgramTest, wait_for
 
-ASK = "メモ帳を開きますか？"
-WAIT = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
-READY = "お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？"
 PAINT = "じゃあ、いっしょに準備しておいたペイントを開きます。（強制）"
 NO_PAINT = "ペイントが見つからなかったのでやっぱりメモ帳にします。"
 
@@ -72,12 +69,7 @@ class ApplicationsTest(ProgramTest):
         return wait_for(lines, 5) or []
 
     def run_to_ready(self):
-        window = self.start()
-        boxes = Boxes(self)
-        press(window, "Return")
-        boxes.answer("y", ASK)
-        boxes.answer("Return", WAIT)
-        return boxes
+        return self.start_run()[1]
 
     def assert_clean_start(self, record, name):
         self.assertEqual(record[0], name)

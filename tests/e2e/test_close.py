@@ -8,34 +8,31 @@ import unittest
 
 from Xlib import X
 
-from desktop import (TITLE, WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, close_request,
-                     press, program_path, wait_for, xdotool)
+from desktop import (READY, TITLE, WAIT, WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest,
+                     close_request, press, program_path, wait_for, xdotool)
 
 Q1 = "終了していいですか？"
 Q2 = "本当に終了しますか？"
 Q3 = "もう一回ぐらいメモ帳を立ち上げてみませんか？"
 Q4 = "今ならキャンセルできます。閉じるのキャンセルしますか？"
 Q5 = "さようなら？"
-W = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
 T = "ありがとうございます。ランチャーに戻ります。"
 G = "じゃーねー"
-ASK = "メモ帳を開きますか？"
-READY = "お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？"
 YES, NO = "はい(Y)", "いいえ(N)"
 
 
-
-def start_button_run(test, window):
-    """Presses the button and answers the request boxes; returns half a second into the run."""
-    boxes = Boxes(test)
-    press(window, "Return")
-    boxes.answer("Return", ASK)
-    boxes.answer("Return", W)
-    time.sleep(0.5)
-    return boxes
-
-
 class CloseTest(ProgramTest):
+    def goodbye_sizes(self, boxes, frame):
+        """Answers the goodbye box; returns the sizes the frame took until the program ended,
+        with status 0."""
+        observer = ConfigureObserver()
+        try:
+            boxes.answer("Return", G)
+            self.assertEqual(self.exit_status(10), 0)
+        finally:
+            observer.close()
+        return observer.sizes.get(frame, [])
+
     def test_the_goodbye_shrinks_minimises_and_ends_with_status_0(self):
         window = self.start()
         boxes = Boxes(self)
@@ -48,15 +45,9 @@ class CloseTest(ProgramTest):
         boxes.answer("n", Q4)
         q5 = boxes.answer("y", Q5)
         self.assertEqual(q5.default, NO)
-        frame = self.display.frame_of(window).id
-        observer = ConfigureObserver()
-        try:
-            boxes.answer("Return", G)
-            self.assertEqual(self.exit_status(10), 0)
-        finally:
-            observer.close()
+        sizes = self.goodbye_sizes(boxes, self.display.frame_of(window).id)
         # 14 shrink steps from the working width to about 133 (2000 twips), seen from outside.
-        widths = sorted(set(w for w, _ in observer.sizes.get(frame, []) if w < WORKING_WIDTH))
+        widths = sorted(set(w for w, _ in sizes if w < WORKING_WIDTH))
         self.assertGreaterEqual(len(widths), 10, widths)
         self.assertLessEqual(min(widths), 134)
         self.assertEqual(self.programs.started(), [])
@@ -72,15 +63,9 @@ class CloseTest(ProgramTest):
         close_request(window)
         for key in ("y", "y", "n", "n", "y"):
             boxes.answer(key)
-        observer = ConfigureObserver()
-        try:
-            boxes.answer("Return", G)
-            self.assertEqual(self.exit_status(10), 0)
-        finally:
-            observer.close()
+        sizes = self.goodbye_sizes(boxes, frame)
         # A window manager that animates the restore shows only the title bar as it does: the
         # sizes that show some of the window are the shrink's.
-        sizes = observer.sizes.get(frame, [])
         widths = sorted(set(w for w, h in sizes if w < WORKING_WIDTH and h > decoration_height))
         print(f"\nfrom the minimised window, {len(widths)} widths of the shrink seen: {widths}",
               flush=True)
@@ -117,8 +102,8 @@ class CloseTest(ProgramTest):
         self.assertIsNone(self.process.poll())
 
     def test_a_close_request_during_a_button_run_shows_nothing(self):
-        window = self.start()
-        boxes = start_button_run(self, window)
+        window, boxes = self.start_run()
+        time.sleep(0.5)
         close_request(window)
         ready = boxes.answer("y", timeout=15)
         self.assertEqual(ready.text, READY)
@@ -132,7 +117,7 @@ class CloseTest(ProgramTest):
         boxes.answer("y", Q1)
         boxes.answer("y", Q2)
         boxes.answer("y", Q3)
-        boxes.answer("Return", W)
+        boxes.answer("Return", WAIT)
         time.sleep(0.5)
         close_request(window)
         boxes.answer("y", Q1)  # nested, in the middle of the run
@@ -157,7 +142,8 @@ class SignalTest(ProgramTest):
     def test_sigterm_and_sighup_during_a_run_end_it_before_anything_starts(self):
         for signal_number in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=signal_number.name):
-                start_button_run(self, self.start())
+                self.start_run()
+                time.sleep(0.5)
                 self.ends_at_once(signal_number)
                 time.sleep(0.3)
                 self.assertEqual(self.programs.started(), [])

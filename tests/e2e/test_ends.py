@@ -11,11 +11,8 @@ import tempfile
 import time
 import unittest
 
-from desktop import TITLE, Boxes, ProgramTest, press, program_path, wait_for
+from desktop import READY, TITLE, ProgramTest, program_path, wait_for
 
-ASK = "メモ帳を開きますか？"
-WAIT = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
-READY = "お待たせしました、メモ帳を開く準備ができました。今メモ帳を開きますか？"
 
 
 class EndsTest(ProgramTest):
@@ -68,13 +65,11 @@ class EndsTest(ProgramTest):
         x_server = int(os.environ["WITH_DESKTOP_X_PID"])
         for moment in ("idle", "run"):
             with self.subTest(moment=moment):
-                window = self.start()
                 if moment == "run":
-                    boxes = Boxes(self)
-                    press(window, "Return")
-                    boxes.answer("y", ASK)
-                    boxes.answer("Return", WAIT)
+                    self.start_run()
                     time.sleep(0.5)
+                else:
+                    self.start()
                 os.kill(x_server, signal.SIGSTOP)
                 try:
                     elapsed = self.timed_end(signal.SIGTERM)
@@ -97,11 +92,7 @@ class EndsTest(ProgramTest):
         # Qt draws its boxes through shared memory, one descriptor each, and waits forever for
         # the X server when it cannot get one: this test leaves the boxes without.
         self.env["QT_XCB_NO_MITSHM"] = "1"
-        window = self.start()
-        boxes = Boxes(self)
-        press(window, "Return")
-        boxes.answer("y", ASK)
-        boxes.answer("Return", WAIT)
+        _, boxes = self.start_run()
         boxes.wait(15)
         # No descriptor free below the limit: the start's pipe cannot be made.
         in_use = {int(fd) for fd in os.listdir(f"/proc/{self.process.pid}/fd")}
@@ -127,11 +118,7 @@ class EndsTest(ProgramTest):
         empty = tempfile.mkdtemp(prefix="nurapon-nothing-")
         self.env.update(PATH="/nonexistent", XDG_DATA_HOME=empty, XDG_DATA_DIRS=empty,
                         XDG_CONFIG_HOME=empty, XDG_CONFIG_DIRS=empty)
-        window = self.start()
-        boxes = Boxes(self)
-        press(window, "Return")
-        boxes.answer("y", ASK)
-        boxes.answer("Return", WAIT)
+        _, boxes = self.start_run()
         boxes.answer("y", READY, timeout=15)
         boxes.answer("y", READY)  # the failure path asks once more
         report = boxes.answer("Return")

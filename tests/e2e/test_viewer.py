@@ -5,10 +5,8 @@ import unittest
 
 from Xlib import X
 
-from desktop import Boxes, ProgramTest, close_request, press, wait_for, xdotool
+from desktop import Boxes, ProgramTest, close_request, wait_for, xdotool
 
-ASK = "メモ帳を開きますか？"
-WAIT = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
 # Label1 in the client area, in pixels: (165, 1200) and 4335 x 375 twips.
 LABEL = (11, 80, 289, 25)
 
@@ -34,11 +32,7 @@ def window_state(display, window):
 
 class BlinkTest(ProgramTest):
     def test_the_label_blinks_on_screen_once_in_four_ticks(self):
-        window = self.start()
-        boxes = Boxes(self)
-        press(window, "Return")
-        boxes.answer("y", ASK)
-        boxes.answer("Return", WAIT)
+        window, boxes = self.start_run()
         time.sleep(0.3)
         # Until the ready question, or 4 s of the run.
         appearances, shown, samples = 0, False, 0
