@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds the program and starts it.
+# Sets up what is missing, builds the program (without its tests) and starts it.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh run
-cmake --preset default >/dev/null
-cmake --build --preset default --target nurapon nurapon_starter
-exec build/default/bin/nurapon
+cmake --preset program >/dev/null
+cmake --build --preset program
+exec build/program/bin/nurapon "$@"

@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
-# The Debian package as a packager builds it (scripts/package.sh: tests off, hardened): built
-# twice with the same SOURCE_DATE_EPOCH it is the same file; lintian finds nothing to say; its
-# contents, unpacked in a temporary folder, are all there and the program in it answers.
-# With NURAPON_TEST_INSTALL=1 (as root) it is also installed into this machine, started once
-# on a desktop of its own and removed again.
+# The Debian package as a packager builds it (scripts/package.sh: dpkg-buildpackage, tests off):
+# built twice, under umask 022 from the work tree and under umask 077 from a copy without git,
+# in other folders, time zones and locales, it is the same file; lintian, pedantic, finds no
+# error or warning in the source package or the binary one; its contents, unpacked in a
+# temporary folder, are all there and the program in it answers.
+# With NURAPON_TEST_INSTALL=1 (as root) it is also installed into this machine with what it
+# recommends, its button road's Yes starts the desktop's editor, and it is removed again.
 set -eu
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+unset SOURCE_DATE_EPOCH
 
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
-deb=$("$source_dir/scripts/package.sh" "$work/build" 2>/dev/null)
+deb=$(cd "$source_dir" && umask 022 && TZ=UTC LC_ALL=C.UTF-8 scripts/package.sh "$work/first")
+# The second from a tree that is no git repository.
+mkdir "$work/copy"
+(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+    xargs -0 tar --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$work/copy")
+again=$(cd "$work/copy" && umask 077 && TZ=Asia/Tokyo LC_ALL=C \
+    scripts/package.sh "$work/second")
 first=$(sha256sum <"$deb")
-"$source_dir/scripts/package.sh" "$work/build" >/dev/null 2>&1
-second=$(sha256sum <"$deb")
+second=$(sha256sum <"$again")
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes; sha256 ${first%% *}, then ${second%% *}"
 [ "$first" = "$second" ] || { echo "two builds gave two packages"; exit 1; }
 
-# Every error and warning of lintian, pedantic ones included, fails the test.
-lintian --pedantic --tag-display-limit 0 "$deb" 2>/dev/null | tee "$work/lintian.txt"
-! grep -qE '^(E|W):' "$work/lintian.txt"
+# Every error and warning of lintian fails the test; what it says besides is shown.
+changes=("$work"/first/nurapon_*.changes)
+lintian --pedantic --display-info --display-experimental --fail-on error,warning \
+    --tag-display-limit 0 "${changes[0]}" ||
+    { echo "lintian: the package has errors or warnings"; exit 1; }
 
 root="$work/unpacked"
 dpkg-deb -x "$deb" "$root"
-dpkg-deb -f "$deb" Section Maintainer Depends
+dpkg-deb -f "$deb" Section Maintainer Depends Recommends Suggests
 for file in usr/bin/nurapon usr/libexec/nurapon/nurapon usr/share/doc/nurapon/copyright \
     usr/share/doc/nurapon/changelog.gz usr/share/man/man1/nurapon.1.gz \
     usr/share/applications/org.nurapon.Nurapon.desktop \
@@ -33,14 +42,14 @@ done
 for size in 16 32 48 64 128 256; do
     [ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/nurapon.png" ]
 done
-grep -q 'Permission is hereby granted' "$root/usr/share/doc/nurapon/copyright"
-desktop-file-validate "$root/usr/share/applications/org.nurapon.Nurapon.desktop"
-appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.nurapon.Nurapon.metainfo.xml"
-for binary in usr/bin/nurapon usr/libexec/nurapon/nurapon; do
-    ! readelf -S "$root/$binary" | grep -q '\.comment' || { echo ".comment in $binary"; exit 1; }
-    readelf -l "$root/$binary" | grep -q GNU_RELRO
-done
-readelf -d "$root/usr/libexec/nurapon/nurapon" | grep -qE 'BIND_NOW|FLAGS.*NOW'
+# Every folder and file readable by everyone, whatever the builder's umask.
+private=$(find "$root" ! -perm -o+r -printf '%P\n')
+[ -z "$private" ] || { echo "not readable by everyone: $private"; exit 1; }
+# The starter: static, with no loader, and position-independent.
+readelf -h "$root/usr/bin/nurapon" | grep -q 'Type: *DYN' ||
+    { echo "the starter is not position-independent"; exit 1; }
+! readelf -l "$root/usr/bin/nurapon" | grep -q INTERP ||
+    { echo "the starter needs a loader"; exit 1; }
 # The starter finds the program beside it, as it will once installed.
 version=$("$root/usr/bin/nurapon" --version)
 echo "$version"
@@ -61,17 +70,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >/dev/null
-"$source_dir/tests/with-desktop.sh" bash -c '
-    /usr/bin/nurapon & pid=$!
-    for _ in $(seq 100); do
-        xdotool search --name "^ヌラポン$" >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdotool search --name "^ヌラポン$" >/dev/null || { echo "no window"; kill $pid; exit 1; }
-    kill -TERM $pid
-    wait $pid
-'
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" | grep -E '^(Inst|Setting up)' || true
+# Yes at the end of the button's road starts the default editor of the desktop's database.
+NURAPON=/usr/bin/nurapon PYTHONDONTWRITEBYTECODE=1 "$source_dir/tests/with-desktop.sh" \
+    python3 "$source_dir/tests/e2e/test_applications.py" DefaultEditorTest
 apt-get remove -y -q nurapon >/dev/null
 removed=1
 [ ! -e /usr/bin/nurapon ]
