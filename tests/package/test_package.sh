@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package as a packager builds it (scripts/package.sh: dpkg-buildpackage, tests off):
-# built twice, under umask 022 from the work tree and under umask 077 from a copy without git,
+# built twice, under umask 022 from the work tree and under umask 077 from its source package,
 # in other folders, time zones and locales, it is the same file; lintian, pedantic, finds no
 # error or warning in the source package or the binary one; its contents, unpacked in a
 # temporary folder, are all there and the program in it answers.
@@ -13,10 +13,8 @@ trap 'rm -rf "$work"' EXIT
 unset SOURCE_DATE_EPOCH
 
 deb=$(cd "$source_dir" && umask 022 && TZ=UTC LC_ALL=C.UTF-8 scripts/package.sh "$work/first")
-# The second from a tree that is no git repository.
-mkdir "$work/copy"
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-    xargs -0 tar --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$work/copy")
+# The second from the source package the first made: a tree that is no git repository.
+dpkg-source -x "$work"/first/nurapon_*.dsc "$work/copy" >/dev/null
 again=$(cd "$work/copy" && umask 077 && TZ=Asia/Tokyo LC_ALL=C \
     scripts/package.sh "$work/second")
 first=$(sha256sum <"$deb")
