@@ -49,9 +49,19 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 
-# Programs on this desktop show their widgets to the accessibility interface.
+# A service the session bus starts on demand (the accessibility bus among them, should it be
+# asked for first) runs on this display and in this runtime folder, not the caller's.
+dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR
+
+# Programs on this desktop show their widgets to the accessibility interface. Ready once the
+# accessibility bus has put its address on the screen, so that the first program started
+# finds it and does not have it started for itself.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 a11y_pid=$!
+for _ in $(seq 100); do
+    xprop -root AT_SPI_BUS 2>/dev/null | grep -q '=' && break
+    sleep 0.05
+done
 
 "$@"

@@ -101,6 +101,30 @@ def wait_for(predicate, timeout, step=0.02):
     return predicate()
 
 
+def seen(display, process):
+    """What a failed wait saw: the program's threads and where each waits in the kernel, the
+    windows on the display, and whether a window manager runs."""
+    lines = []
+    if process is None:
+        lines.append("no program started")
+    elif process.poll() is not None:
+        lines.append(f"the program ended with status {process.returncode}")
+    else:
+        for task in sorted(os.listdir(f"/proc/{process.pid}/task")):
+            try:
+                with open(f"/proc/{process.pid}/task/{task}/comm") as comm, \
+                        open(f"/proc/{process.pid}/task/{task}/wchan") as wchan:
+                    lines.append(f"thread {task} {comm.read().strip()}: {wchan.read()}")
+            except OSError:
+                pass
+        lines.append("children: " + repr(children_of(process.pid)))
+    lines.append("windows: " + repr([title for _, title in display.clients()]))
+    check = display.root.get_full_property(
+        display.x.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
+    lines.append("window manager: " + ("running" if check else "none"))
+    return "\n".join(lines)
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, timeout=10,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -175,7 +199,7 @@ class ProgramTest(unittest.TestCase):
         self.process = subprocess.Popen([program_path()], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = wait_for(lambda: self.display.windows_titled(TITLE), 10)
-        self.assertTrue(window, "the window did not open; " + self.state())
+        self.assertTrue(window, "the window did not open; " + seen(self.display, self.process))
         self.window = window[0]
         # Opened once the growth has ended at the working width.
         wait_for(lambda: self.display.frame_geometry(self.window)[2] == WORKING_WIDTH, 10)
@@ -190,30 +214,6 @@ class ProgramTest(unittest.TestCase):
         boxes.answer("y", ASK)
         boxes.answer("Return", WAIT)
         return window, boxes
-
-    def state(self):
-        """What a failed wait saw: the program's threads and where each waits in the kernel,
-        the windows on the display, and whether the window manager runs."""
-        lines = []
-        if self.process is None:
-            lines.append("no program started")
-        elif self.process.poll() is not None:
-            lines.append(f"the program ended with status {self.process.returncode}")
-        else:
-            pid = self.process.pid
-            for task in sorted(os.listdir(f"/proc/{pid}/task")):
-                try:
-                    with open(f"/proc/{pid}/task/{task}/comm") as comm, \
-                            open(f"/proc/{pid}/task/{task}/wchan") as wchan:
-                        lines.append(f"thread {task} {comm.read().strip()}: {wchan.read()}")
-                except OSError:
-                    pass
-            lines.append("children: " + repr(children_of(pid)))
-        lines.append("windows: " + repr([t for _, t in self.display.clients()]))
-        check = self.display.root.get_full_property(
-            self.display.x.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
-        lines.append("window manager: " + ("running" if check else "none"))
-        return "\n".join(lines)
 
     def tearDown(self):
         if self.process and self.process.poll() is None:
@@ -253,7 +253,8 @@ class Boxes:
 
     def wait(self, timeout=15):
         box = wait_for(self.current, timeout)
-        self.test.assertIsNotNone(box, "no message box appeared; " + self.test.state())
+        self.test.assertIsNotNone(
+            box, "no message box appeared; " + seen(self.display, self.test.process))
         return box
 
     def answer(self, key, text=None, timeout=15):

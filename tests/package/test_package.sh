@@ -53,6 +53,17 @@ version=$("$root/usr/bin/nurapon" --version)
 echo "$version"
 [ "$version" = "ヌラポン (nurapon) 1.0.0" ]
 
+# A plain installation of the same build installs what any distribution needs, nothing
+# Debian's packaging adds.
+DESTDIR="$work/plain" cmake --install "$work"/first/nurapon-*/obj-* --prefix /usr/local >/dev/null
+plain=$(cd "$work/plain/usr/local" && find . -type f | sort | tr '\n' ' ')
+expected="./bin/nurapon ./libexec/nurapon/nurapon ./share/applications/org.nurapon.Nurapon.desktop"
+for size in 128 16 256 32 48 64; do
+    expected="$expected ./share/icons/hicolor/${size}x${size}/apps/nurapon.png"
+done
+expected="$expected ./share/man/man1/nurapon.1 ./share/metainfo/org.nurapon.Nurapon.metainfo.xml "
+[ "$plain" = "$expected" ] || { echo "cmake --install gave: $plain"; exit 1; }
+
 if [ "${NURAPON_TEST_INSTALL:-}" != 1 ]; then
     echo "unpacked and checked; set NURAPON_TEST_INSTALL=1 to install it into this machine too"
     exit 0

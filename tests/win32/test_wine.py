@@ -49,8 +49,12 @@ class WineTest(unittest.TestCase):
                                         stderr=subprocess.DEVNULL, cwd=folder)
         windows = wait_for(lambda: self.display.windows_titled(TITLE), 30)
         self.assertTrue(windows, "the window did not open")
-        time.sleep(0.5)  # the opening animation
-        return windows[0]
+        # Opened once the growth has taken its last step, which sets the height; what is typed
+        # before would reach a window that does not take it yet. The first start in a new
+        # prefix takes longest.
+        window = windows[0]
+        wait_for(lambda: window.get_geometry().height >= LABEL_BOTTOM, 20)
+        return window
 
     def launch_to_ready(self, window):
         boxes = Boxes(self, readable=False)
@@ -99,10 +103,8 @@ class WineTest(unittest.TestCase):
 
     def test_the_whole_label_lies_inside_the_client_area_after_the_opening(self):
         window = self.start()
-        # The opening under Wine may take longer than start() waits: its last step sets the
-        # height.
-        tall = wait_for(lambda: window.get_geometry().height >= LABEL_BOTTOM, 10)
         geometry = window.get_geometry()
+        tall = geometry.height >= LABEL_BOTTOM
         print(f"\nclient area after the opening: {geometry.width} x {geometry.height} px",
               flush=True)
         self.assertTrue(tall, f"{geometry.height} px high, the label needs {LABEL_BOTTOM}")
