@@ -42,11 +42,8 @@ elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     as_root=(sudo)
 else
     echo "Missing packages. Install them as root, then run this again:" >&2
-    printf '  apt-get update && %q' "${build_dep[0]}" >&2
-    printf ' %q' "${build_dep[@]:1}" >&2
-    printf ' && %q' "${satisfy[0]}" >&2
-    printf ' %q' "${satisfy[@]:1}" >&2
-    echo >&2
+    echo "  apt-get update && ${build_dep[*]:0:${#build_dep[@]}-1} $(printf %q "$PWD") &&" \
+        "${satisfy[*]:0:${#satisfy[@]}-1} '$runtime'" >&2
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
