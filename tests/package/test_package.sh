@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a packager builds it (scripts/package.sh: dpkg-buildpackage, tests off):
-# built twice, under umask 022 from the work tree and under umask 077 from its source package,
-# in other folders, time zones and locales, it is the same file; lintian, pedantic, finds no
+# built twice, under umask 022 from the work tree and under umask 077 from its source package
+# with the build-time tests, in other folders, time zones and locales, it is the same file; lintian, pedantic, finds no
 # error or warning in the source package or the binary one; its contents, unpacked in a
 # temporary folder, are all there and the program in it answers.
 # With NURAPON_TEST_INSTALL=1 (as root) it is also installed into this machine with what it
@@ -13,10 +13,12 @@ trap 'rm -rf "$work"' EXIT
 unset SOURCE_DATE_EPOCH
 
 deb=$(cd "$source_dir" && umask 022 && TZ=UTC LC_ALL=C.UTF-8 scripts/package.sh "$work/first")
-# The second from the source package the first made: a tree that is no git repository.
+# The second from the source package the first made, a tree that is no git repository, with
+# the build-time tests run: they change nothing in the package.
 dpkg-source -x "$work"/first/nurapon_*.dsc "$work/copy" >/dev/null
-again=$(cd "$work/copy" && umask 077 && TZ=Asia/Tokyo LC_ALL=C \
-    scripts/package.sh "$work/second")
+again=$(cd "$work/copy" && umask 077 && TZ=Asia/Tokyo LC_ALL=C DEB_BUILD_OPTIONS= \
+    DEB_BUILD_PROFILES= scripts/package.sh "$work/second")
+grep -q 'tests passed' "$work/second/build.log" || { echo "the build-time tests did not run"; exit 1; }
 first=$(sha256sum <"$deb")
 second=$(sha256sum <"$again")
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes; sha256 ${first%% *}, then ${second%% *}"
