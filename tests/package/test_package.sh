@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a packager builds it (scripts/package.sh: dpkg-buildpackage, tests off):
 # built twice, under umask 022 from the work tree and under umask 077 from its source package
-# with the build-time tests, in other folders, time zones and locales, it is the same file; lintian, pedantic, finds no
-# error or warning in the source package or the binary one; its contents, unpacked in a
-# temporary folder, are all there and the program in it answers.
+# with the build-time tests, in other folders, time zones and locales, it is the same file;
+# lintian, pedantic, finds no error or warning in the source package or the binary one; its
+# contents, unpacked in a temporary folder, are all there and the program in it answers.
 # With NURAPON_TEST_INSTALL=1 (as root) it is also installed into this machine with what it
 # recommends, its button road's Yes starts the desktop's editor, and it is removed again.
 set -eu
@@ -42,6 +42,14 @@ done
 for size in 16 32 48 64 128 256; do
     [ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/nurapon.png" ]
 done
+grep -q 'Permission is hereby granted' "$root/usr/share/doc/nurapon/copyright"
+desktop-file-validate "$root/usr/share/applications/org.nurapon.Nurapon.desktop"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.nurapon.Nurapon.metainfo.xml"
+for binary in usr/bin/nurapon usr/libexec/nurapon/nurapon; do
+    ! readelf -S "$root/$binary" | grep -q '\.comment' || { echo ".comment in $binary"; exit 1; }
+    readelf -l "$root/$binary" | grep -q GNU_RELRO
+done
+readelf -d "$root/usr/libexec/nurapon/nurapon" | grep -qE 'BIND_NOW|FLAGS.*NOW'
 # Every folder and file readable by everyone, whatever the builder's umask.
 private=$(find "$root" ! -perm -o+r -printf '%P\n')
 [ -z "$private" ] || { echo "not readable by everyone: $private"; exit 1; }
