@@ -1,13 +1,21 @@
 """Writes the window's icon as a Windows .ico file with its 16 and 32 pixel images in the
-16-colour palette, from the same drawing as the window's icon (src/resources/NotepadIcon.h)."""
+16-colour palette, from the same drawing as the window's icon (src/resources/NotepadIcon.h)
+and the same palette (kStandardPalette in src/platform/WindowDesign.h).
+
+usage: make_ico.py NotepadIcon.h WindowDesign.h OUTPUT.ico"""
 
 import re
 import struct
 import sys
 
-PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
-           (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
-           (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+
+def palette(header):
+    text = open(header, encoding="utf-8").read()
+    body = re.search(r"kStandardPalette\{\{(.*?)\}\};", text, re.S).group(1)
+    colours = [tuple(int(v) for v in rgb) for rgb in re.findall(r"\{(\d+), (\d+), (\d+)\}", body)]
+    if len(colours) != 16:
+        sys.exit(f"{header}: kStandardPalette has {len(colours)} colours, not 16")
+    return colours
 
 
 def drawings(header):
@@ -18,10 +26,10 @@ def drawings(header):
     return found
 
 
-def image(rows):
+def image(rows, colours):
     size = len(rows)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, 0, 0, 0, 16, 0)
-    palette = b"".join(struct.pack("BBBB", b, g, r, 0) for r, g, b in PALETTE)
+    palette = b"".join(struct.pack("BBBB", b, g, r, 0) for r, g, b in colours)
     colour_row = (size * 4 + 31) // 32 * 4
     mask_row = (size + 31) // 32 * 4
     colours, mask = b"", b""
@@ -41,8 +49,9 @@ def image(rows):
 
 
 def main():
-    source, target = sys.argv[1], sys.argv[2]
-    images = [(size, image(rows)) for size, rows in sorted(drawings(source).items())]
+    source, design, target = sys.argv[1], sys.argv[2], sys.argv[3]
+    colours = palette(design)
+    images = [(size, image(rows, colours)) for size, rows in sorted(drawings(source).items())]
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, blob in images:

@@ -1,8 +1,10 @@
 #include "platform/DesktopBase.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "platform/DirectoryBuffer.h"
@@ -12,9 +14,14 @@
 #include "resources/Errors.h"
 
 namespace platform {
+namespace {
 
-DesktopBase::DesktopBase(const WindowDesign& design)
-    : barMinimum_(design.progressBar1.minimum), barMaximum_(design.progressBar1.maximum) {}
+// Window managers animate a restore for a fraction of a second (openbox for 150 ms).
+constexpr int kRestoreTimeout = 1000;
+
+}  // namespace
+
+DesktopBase::DesktopBase(const WindowDesign& design) : design_(design) {}
 
 void DesktopBase::Run(FormEvents& events) {
     Attach(events);
@@ -31,7 +38,7 @@ void DesktopBase::RunHandler(Handler&& handler) {
     ++handlerDepth_;
     handler(*events_);
     if (--handlerDepth_ == 0) {
-        HandlersReturned();
+        WakeIfIdle();
     }
 }
 
@@ -52,6 +59,88 @@ void DesktopBase::RaiseClose(std::int16_t unloadMode) {
     closing_ = outer;
 }
 
+// While the failure report shows, a close request ends the program at once.
+void DesktopBase::QueueClose(std::int16_t unloadMode) {
+    if (failing_) {
+        RaiseClose(unloadMode);
+    }
+    queuedCloses_.push_back(unloadMode);
+    WakeIfIdle();
+}
+
+void DesktopBase::WakeIfIdle() {
+    if (handlerDepth_ == 0 && !queuedCloses_.empty() && !wakePosted_) {
+        wakePosted_ = true;
+        PostWake();
+    }
+}
+
+void DesktopBase::Wake() {
+    wakePosted_ = false;
+    if (handlerDepth_ == 0) {
+        RaiseQueuedCloses();
+    }
+}
+
+void DesktopBase::RaiseQueuedCloses() {
+    const std::deque<std::int16_t> pending = std::exchange(queuedCloses_, {});
+    for (const std::int16_t mode : pending) {
+        RaiseClose(mode);
+    }
+}
+
+void DesktopBase::PumpEvents() {
+    DispatchPendingEvents();
+    RaiseQueuedCloses();
+}
+
+void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (true) {
+        DispatchWindowSystemEvents();
+        if (done() || std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// The box's style is decoded here once; an answer that its buttons cannot give is no answer.
+int DesktopBase::ShowMessage(std::string_view text, int style) {
+    const MessageStyle decoded = DecodeMessageStyle(style);
+    const std::optional<BoxAnswer> answer = ShowBox(text, decoded);
+    const std::optional<int> id = answer ? AnswerId(decoded, *answer) : std::nullopt;
+    if (!id) {
+        throw RuntimeError(std::string(resources::kMessageBoxFailed));
+    }
+    return *id;
+}
+
+// The first showing centres the window on the screen for the size it has then, and again once
+// the window manager has framed it: only then is the frame's real size known.
+void DesktopBase::Show() {
+    const bool first = !std::exchange(shownOnce_, true);
+    if (first) {
+        CentreOnScreen();
+    }
+    ShowWindow();
+    if (first) {
+        CentreOnScreen();
+    }
+}
+
+void DesktopBase::CentreOnScreen() {
+    const PixelFrame screen = ScreenFrame();
+    const PixelFrame now = Frame();
+    PixelFrame centred = now;
+    centred.left = screen.left + (screen.width - now.width) / 2;
+    centred.top = screen.top + (screen.height - now.height) / 2;
+    if (centred != now) {
+        SetFrame(centred);
+    }
+}
+
 // Logging off and a task manager end the program at once, waiting for nothing; every other end
 // is the goodbye's.
 void DesktopBase::EndProgramNow() {
@@ -64,7 +153,7 @@ void DesktopBase::EndProgramNow() {
 // nothing about the end.
 void DesktopBase::ReportFailureAndEndNow(std::string_view error) {
     failing_ = true;
-    FailureReportShowing();
+    OnFailureReportShowing();
     std::string report(resources::kRuntimeErrorReport);
     report.append("\n\n").append(error);
     try {
@@ -81,6 +170,24 @@ int DesktopBase::ToPixels(float twips) const {
 
 float DesktopBase::ToTwips(int pixels) const {
     return static_cast<float>(double(pixels) * kTwipsPerInch / PixelsPerInch());
+}
+
+PixelFrame DesktopBase::ToPixels(const Bounds& bounds) const {
+    return {ToPixels(float(bounds.left)), ToPixels(float(bounds.top)),
+            ToPixels(float(bounds.width)), ToPixels(float(bounds.height))};
+}
+
+// The controls by the frame's rule, rounded to the nearest pixel: within half a pixel of the
+// design at any resolution, where cutting off the fraction could put a control a whole pixel
+// from it.
+ControlPixels DesktopBase::LayOutControls() const {
+    return {
+        .command1 = ToPixels(design_.command1.bounds),
+        .label1 = ToPixels(design_.label1.bounds),
+        .progressBar1 = ToPixels(design_.progressBar1.bounds),
+        .clientWidth = ToPixels(float(design_.clientWidth)),
+        .clientHeight = ToPixels(float(design_.clientHeight)),
+    };
 }
 
 void DesktopBase::SeedRandom() {
@@ -148,10 +255,18 @@ int DesktopBase::WindowState() {
     return kStateNormal;
 }
 
+// What follows a restore from minimised (the goodbye's shrink) is seen once the window manager
+// shows the window whole again.
 void DesktopBase::SetWindowState(int state) {
-    SetNativeState(state == kStateNormal      ? NativeWindowState::Normal
-                   : state == kStateMinimized ? NativeWindowState::Minimised
-                                              : NativeWindowState::Maximised);
+    const NativeWindowState wanted = state == kStateNormal      ? NativeWindowState::Normal
+                                     : state == kStateMinimized ? NativeWindowState::Minimised
+                                                                : NativeWindowState::Maximised;
+    const bool restoring =
+        wanted != NativeWindowState::Minimised && NativeState() == NativeWindowState::Minimised;
+    SetNativeState(wanted);
+    if (restoring) {
+        AwaitWindowSystem([this] { return ShownNormal(); }, kRestoreTimeout);
+    }
 }
 
 void DesktopBase::SetMousePointer(int pointer) {
@@ -159,7 +274,8 @@ void DesktopBase::SetMousePointer(int pointer) {
 }
 
 void DesktopBase::SetProgressBar1Value(float value) {
-    if (!(value >= float(barMinimum_) && value <= float(barMaximum_))) {
+    const ProgressBarDesign& bar = design_.progressBar1;
+    if (!(value >= float(bar.minimum) && value <= float(bar.maximum))) {
         throw RuntimeError(std::string(resources::kInvalidPropertyValue));
     }
     SetBarPosition(static_cast<int>(value));

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/Desktop.h"
+#include "platform/MessageStyle.h"
 #include "platform/Random.h"
 #include "platform/WindowDesign.h"
 
@@ -22,13 +26,28 @@ struct PixelFrame {
 // The window's state as a window system knows it.
 enum class NativeWindowState { Normal, Minimised, Maximised };
 
-// The rules every desktop shares, written once: twips and the frame arithmetic, the bar's
-// range, the random source, the WindowState and MousePointer values, the directories' buffer
-// rules, the delivery of events to the handlers and the failure report. A backend derives
-// from it and provides only the native primitives below, in device pixels.
+// The design's controls and client area at the desktop's resolution, in device pixels.
+struct ControlPixels {
+    PixelFrame command1;
+    PixelFrame label1;
+    PixelFrame progressBar1;
+    int clientWidth = 0;
+    int clientHeight = 0;
+};
+
+// The rules every desktop shares, written once: twips and the frame arithmetic, the controls'
+// pixels, the centring at the first show, the message box's style and answers, the bar's
+// range, the random source, the WindowState and MousePointer values with the wait for a
+// restore, the directories' buffer rules, the close requests that wait for the event loop, the
+// delivery of events to the handlers and the failure report. A backend derives from it and
+// provides only the native primitives below, in device pixels.
 class DesktopBase : public Desktop {
 public:
     explicit DesktopBase(const WindowDesign& design);
+
+    int ShowMessage(std::string_view text, int style) final;
+    void PumpEvents() final;
+    void Show() final;
 
     // Loads the window, then runs the event loop until the program ends.
     [[noreturn]] void Run(FormEvents& events);
@@ -53,9 +72,11 @@ public:
     void SetMousePointer(int pointer) final;
     void SetProgressBar1Value(float value) final;
 
-    // Twips and device pixels at the desktop's resolution; a pixel is rounded to the nearest.
+    // Twips and device pixels at the desktop's resolution; a pixel is rounded to the nearest,
+    // the frame's and the controls' alike.
     [[nodiscard]] int ToPixels(float twips) const;
     [[nodiscard]] float ToTwips(int pixels) const;
+    [[nodiscard]] ControlPixels LayOutControls() const;
     // Whether the failure report is showing.
     [[nodiscard]] bool Failing() const { return failing_; }
 
@@ -67,20 +88,42 @@ protected:
     // the handler leaves Cancel at 0. Once the failure report is showing, any close request
     // ends the program with the failure status instead.
     void RaiseClose(std::int16_t unloadMode);
-    // How many of the program's handlers are running, one inside another.
-    [[nodiscard]] int HandlerDepth() const { return handlerDepth_; }
-    // Called each time the outermost running handler has returned.
-    virtual void HandlersReturned() {}
+    // A close request that the toolkit wants answered at once (Qt's close event): refused
+    // now, and raised from the event loop once no handler of the program is running, or by
+    // the next PumpEvents, whichever comes first.
+    void QueueClose(std::int16_t unloadMode);
+    // The event loop's answer to PostWake.
+    void Wake();
+    // Lets the window system's own events through, running no handler of the program, until
+    // done() holds or the time is up.
+    void AwaitWindowSystem(const std::function<bool()>& done, int milliseconds);
 
     // The native primitives.
     [[nodiscard]] virtual int PixelsPerInch() const = 0;
     [[nodiscard]] virtual PixelFrame Frame() = 0;
     virtual void SetFrame(const PixelFrame& frame) = 0;
+    // The screen the window is on.
+    [[nodiscard]] virtual PixelFrame ScreenFrame() = 0;
+    // Makes the window visible and active with the focus on the button, seen and painted.
+    virtual void ShowWindow() = 0;
     [[nodiscard]] virtual NativeWindowState NativeState() = 0;
     virtual void SetNativeState(NativeWindowState state) = 0;
+    // Whether the window manager shows the window in the normal state, whole: a restore that
+    // it animates is not over until then.
+    [[nodiscard]] virtual bool ShownNormal() = 0;
     virtual void SetBusyPointer(bool busy) = 0;
     // A value already checked against the bar's range.
     virtual void SetBarPosition(int value) = 0;
+    // A modal box owned by the window, captioned kApplicationTitle, as the style says; its
+    // answer, or none when it could not be shown.
+    [[nodiscard]] virtual std::optional<BoxAnswer> ShowBox(std::string_view text,
+                                                           const MessageStyle& style) = 0;
+    // Dispatches the events pending now, the program's handlers running inside.
+    virtual void DispatchPendingEvents() = 0;
+    // Dispatches only the window system's own events pending now: no input, no handler.
+    virtual void DispatchWindowSystemEvents() = 0;
+    // Has the event loop call Wake() when it next runs, after the events already pending.
+    virtual void PostWake() = 0;
     // The paths in the ANSI code page's bytes.
     [[nodiscard]] virtual std::string WindowsDirectory() = 0;
     [[nodiscard]] virtual std::string SystemDirectory() = 0;
@@ -92,8 +135,9 @@ protected:
     enum class Exit { AfterLastFrame, AtOnce };
     // Ends the process with the status: no close request, no further event.
     [[noreturn]] virtual void ExitNow(int status, Exit exit) = 0;
-    // Called once the failure report is about to show: from now on every end has status 1.
-    virtual void FailureReportShowing() {}
+    // A hook, called once the failure report is about to show: from then on every end of
+    // the program, a signal's included, has status 1.
+    virtual void OnFailureReportShowing() {}
 
 private:
     [[noreturn]] void EndProgramNow() final;
@@ -101,14 +145,20 @@ private:
     template <typename Handler>
     void RunHandler(Handler&& handler);
     void SetFrameValue(int PixelFrame::*value, float twips);
+    [[nodiscard]] PixelFrame ToPixels(const Bounds& bounds) const;
+    void CentreOnScreen();
+    void WakeIfIdle();
+    void RaiseQueuedCloses();
 
+    const WindowDesign& design_;
     FormEvents* events_ = nullptr;
     int handlerDepth_ = 0;
     // The reason of the innermost close request being handled; -1 for none.
     std::int16_t closing_ = -1;
+    std::deque<std::int16_t> queuedCloses_;
+    bool wakePosted_ = false;
+    bool shownOnce_ = false;
     bool failing_ = false;
-    int barMinimum_;
-    int barMaximum_;
     UniformSingles random_;
 };
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
@@ -125,7 +129,7 @@ TEST_P(BackendContract, TheFailureReportEndsTheProgramWithTheFailureStatus) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Driver().WhileBoxShows([this] { Driver().DismissBox(); });
+            Driver().WhileBoxShows([this] { Driver().ActOnBox(BoxAction::Enter); });
             Desktop().ReportFailureAndEnd("テスト");
         },
         ::testing::ExitedWithCode(1), "");
@@ -137,6 +141,79 @@ TEST_P(BackendContract, TheFailureReportEndsTheProgramWithTheFailureStatus) {
             },
             ::testing::ExitedWithCode(1), "")
             << "closer " << static_cast<int>(closer);
+    }
+}
+
+// In a process of its own, on a window that no one has shown yet: the first showing centres it
+// for the size it has then, once the window manager has framed it; a second showing leaves it
+// where it is.
+TEST_P(FirstShowContract, TheFirstShowCentresTheWindowOnTheScreenForItsSizeThen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            BackendDriver& driver = GetParam()();
+            platform::DesktopBase& desktop = driver.NewDesktop();
+            desktop.SetWidth(3000);
+            desktop.SetHeight(2000);
+            desktop.Show();
+            const platform::PixelFrame screen = driver.Screen();
+            const int left = desktop.ToPixels(desktop.Left());
+            const int top = desktop.ToPixels(desktop.Top());
+            const int width = desktop.ToPixels(desktop.Width());
+            const int height = desktop.ToPixels(desktop.Height());
+            const bool centred =
+                std::abs(2 * left + width - (2 * screen.left + screen.width)) <= 2 &&
+                std::abs(2 * top + height - (2 * screen.top + screen.height)) <= 2;
+            desktop.SetLeft(desktop.Left() + 300);
+            const float moved = desktop.Left();
+            desktop.Show();
+            const bool stayed = desktop.Left() == moved;
+            std::fprintf(stderr, "frame %d,%d %dx%d on %dx%d: %s, %s\n", left, top, width, height,
+                         screen.width, screen.height, centred ? "centred" : "not centred",
+                         stayed ? "stayed" : "moved by the second show");
+            std::fflush(stderr);
+            std::_Exit(centred && stayed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "centred, stayed");
+}
+
+struct BoxCase {
+    int style;
+    std::vector<BoxAction> actions;
+    int answer;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* out) {
+    *out << "style 0x" << std::hex << c.style << " after " << std::dec << c.actions.size()
+         << " actions";
+}
+
+// The style's buttons and default; Escape and the close box answer an OK box and do nothing on
+// a Yes/No box, which has no way out but its two buttons.
+TEST_P(BackendContract, EachBoxAnswersByItsButtonsAndAYesNoBoxByNothingElse) {
+    using enum BoxAction;
+    const std::vector<BoxCase> cases{
+        {0x24, {Enter}, platform::kIdYes},
+        {0x124, {Enter}, platform::kIdNo},
+        {0x44, {Escape, CloseBox, Enter}, platform::kIdYes},
+        {0x124, {Escape, CloseBox, Yes}, platform::kIdYes},
+        {0x24, {No}, platform::kIdNo},
+        {0x10, {Enter}, platform::kIdOk},
+        {0x30, {Escape}, platform::kIdOk},
+        {0x40, {CloseBox}, platform::kIdOk},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        bool leftEarly = false;
+        Driver().WhileBoxShows([&] {
+            for (std::size_t i = 0; i + 1 < c.actions.size(); ++i) {
+                Driver().ActOnBox(c.actions[i]);
+                leftEarly = leftEarly || !Driver().BoxShowing();
+            }
+            Driver().ActOnBox(c.actions.back());
+        });
+        EXPECT_EQ(Desktop().ShowMessage("テスト", c.style), c.answer);
+        EXPECT_FALSE(leftEarly) << "the box went before its last action";
     }
 }
 

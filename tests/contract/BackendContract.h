@@ -12,6 +12,8 @@ namespace contract {
 
 // Who asks the window to close, as the window system tells it.
 enum class Closer { User, TaskManager, Session };
+// What a user does to a message box: a key, its close box, one of its buttons.
+enum class BoxAction { Enter, Escape, CloseBox, Yes, No };
 
 // What a backend's tests give the contract suite: its desktop, with the window loaded once
 // for the whole suite, and the native means to act on it from outside the program.
@@ -21,10 +23,15 @@ public:
 
     // The one desktop of the test program, its window opened by the program's own Form_Load.
     virtual platform::DesktopBase& Desktop() = 0;
+    // A desktop whose window is created and neither loaded nor shown, for a process of its
+    // own (a death test's), where Desktop() has not been made.
+    virtual platform::DesktopBase& NewDesktop() = 0;
     // The directories the desktop stands for the Windows and System directories.
     [[nodiscard]] virtual std::string ExpectedWindowsDirectory() = 0;
     [[nodiscard]] virtual std::string ExpectedSystemDirectory() = 0;
 
+    // The screen the window is on, in the desktop's pixels.
+    [[nodiscard]] virtual platform::PixelFrame Screen() = 0;
     [[nodiscard]] virtual bool WindowShown() = 0;
     [[nodiscard]] virtual bool ButtonHasFocus() = 0;
     [[nodiscard]] virtual bool LabelShown() = 0;
@@ -40,8 +47,9 @@ public:
     virtual void Settle() = 0;
     // Runs the action from the event loop once the next modal box is showing.
     virtual void WhileBoxShows(std::function<void()> action) = 0;
-    // Closes the modal box that is showing, as its OK button would.
-    virtual void DismissBox() = 0;
+    [[nodiscard]] virtual bool BoxShowing() = 0;
+    // Acts on the modal box that is showing, as a user would.
+    virtual void ActOnBox(BoxAction action) = 0;
 };
 
 // The suite, instantiated by each backend with a factory of its driver.
@@ -55,5 +63,8 @@ protected:
 
     testing_desktop::CountingEvents events;
 };
+
+// The cases that need a process of their own, on a desktop made there: no set-up.
+class FirstShowContract : public ::testing::TestWithParam<DriverFactory> {};
 
 }  // namespace contract

@@ -10,8 +10,6 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/RuntimeError.h"
-#include "platform/posix/ProgramNames.h"
 #include "platform/posix/ProgramSearch.h"
 
 namespace platform::posix {
@@ -71,54 +69,31 @@ protected:
     fs::path savedDirectory_;
 };
 
-TEST(ProgramNamesTest, AWindowsNameStandsForItselfItsStemAndTheNativePrograms) {
-    EXPECT_THAT(CandidateNames("NOTEPAD.EXE"),
-                ElementsAre("NOTEPAD.EXE", "notepad", "gnome-text-editor", "gedit", "kate",
-                            "kwrite", "mousepad", "pluma", "xed", "featherpad"));
-    EXPECT_THAT(CandidateNames("paint.exe"), ElementsAre("paint.exe", "paint", "kolourpaint",
-                                                         "pinta", "drawing", "mtpaint", "gpaint"));
-    EXPECT_THAT(CandidateNames("other.exe"), ElementsAre("other.exe", "other"));
-}
-
-TEST(ProgramNamesTest, ABackslashSeparatesAndALeadingOneIsTheRootFolder) {
-    struct Case {
-        std::string path;
-        std::string folder;
-        std::string name;
-    };
-    for (const Case& c : {Case{"\\mspaint.exe", "/", "mspaint.exe"},
-                          Case{"/usr/bin\\mspaint.exe", "/usr/bin", "mspaint.exe"},
-                          Case{"C:\\WINDOWS\\paint.exe", "C:/WINDOWS", "paint.exe"}}) {
-        const SplitPath split = SplitWindowsPath(c.path);
-        EXPECT_EQ(split.folder, c.folder) << c.path;
-        EXPECT_EQ(split.name, c.name) << c.path;
+TEST_F(ProgramSearchTest, OnlyExecutableFilesInAbsolutePathEntriesAreFound) {
+    Stub(root_, "here");
+    Stub(folder_, "plain", false);
+    fs::create_directory(folder_ / "folder");
+    const fs::path found = Stub(folder_, "found");
+    fs::current_path(root_);
+    ::setenv("PATH", ("relative::.:" + folder_.string()).c_str(), 1);
+    EXPECT_THAT(SearchFolders(), ElementsAre(folder_.string()));
+    EXPECT_EQ(FindOnPath("found"), found.string());
+    for (const char* missing : {"here", "plain", "folder", "", "bin/found"}) {
+        EXPECT_EQ(FindOnPath(missing), std::nullopt) << missing;
     }
 }
 
-TEST_F(ProgramSearchTest, AProgramExistsWhenOneOfItsNamesIsAnExecutableFileInTheFolder) {
-    const std::string folder = folder_.string();
-    EXPECT_FALSE(ProgramFileExists(folder + "\\mspaint.exe"));
-    Stub(folder_, "pinta", false);
-    EXPECT_FALSE(ProgramFileExists(folder + "\\mspaint.exe")) << "not executable";
-    fs::create_directory(folder_ / "mspaint");
-    EXPECT_FALSE(ProgramFileExists(folder + "\\mspaint.exe")) << "a folder is no program";
-    Stub(folder_, "kolourpaint");
-    EXPECT_TRUE(ProgramFileExists(folder + "\\mspaint.exe"));
-    EXPECT_TRUE(ProgramFileExists(folder + "\\paint.exe"));
-    EXPECT_FALSE(ProgramFileExists(folder + "\\NOTEPAD.EXE"));
-    EXPECT_FALSE(ProgramFileExists((root_ / "missing").string() + "\\mspaint.exe"));
-}
-
-TEST_F(ProgramSearchTest, StartsTheStubDetachedFromAbsolutePathEntriesOnlyAndReapsIt) {
+TEST_F(ProgramSearchTest, StartsTheFirstNameFoundDetachedFromAbsolutePathEntriesOnlyAndReapsIt) {
     // A program planted in the working directory and in relative PATH entries is never run.
     Stub(root_, "NOTEPAD.EXE");
     fs::create_directory(root_ / "relative");
     Stub(root_ / "relative", "notepad");
     fs::current_path(root_);
     Stub(folder_, "gedit");
+    Stub(folder_, "kate");
     ::setenv("PATH", ("relative::.:" + folder_.string()).c_str(), 1);
 
-    StartDetached("NOTEPAD.EXE");
+    EXPECT_TRUE(StartFirstOnPath({"NOTEPAD.EXE", "notepad", "gedit", "kate"}, "NOTEPAD.EXE"));
 
     EXPECT_THAT(Started(1), ElementsAre("gedit /dev/null"));
     int status = 0;
@@ -126,25 +101,19 @@ TEST_F(ProgramSearchTest, StartsTheStubDetachedFromAbsolutePathEntriesOnlyAndRea
     EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(ProgramSearchTest, NothingToStartIsARunTimeError) {
-    ::setenv("PATH", folder_.string().c_str(), 1);
-    EXPECT_THROW(StartDetached("mspaint.exe"), RuntimeError);
-    try {
-        StartDetached("mspaint.exe");
-    } catch (const RuntimeError& error) {
-        EXPECT_STREQ(error.what(), "ファイル「mspaint.exe」が見つかりません。");
-    }
-}
-
-TEST_F(ProgramSearchTest, AnExecFailureIsARunTimeErrorNotASuccess) {
+// A file that cannot run is no start, and gives way to the next name.
+TEST_F(ProgramSearchTest, NothingThatRunsIsNoStart) {
     const fs::path broken = folder_ / "mspaint";
     std::ofstream(broken) << "\x7f"
                              "ELF this is no program";
     fs::permissions(broken, fs::perms::owner_all);
     ::setenv("PATH", folder_.string().c_str(), 1);
 
-    EXPECT_THROW(StartDetached("mspaint.exe"), RuntimeError);
+    EXPECT_FALSE(StartFirstOnPath({"mspaint.exe", "mspaint"}, "mspaint.exe"));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    Stub(folder_, "pinta");
+    EXPECT_TRUE(StartFirstOnPath({"mspaint", "pinta"}, "mspaint.exe"));
+    EXPECT_THAT(Started(1), ElementsAre("pinta /dev/null"));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ pid_t ForkOnce() {
 }
 
 TEST_F(SpawnTest, AFailedSecondForkIsAFailureAndStartsNothing) {
-    const SpawnCalls failingSecondFork{ForkOnce, ::pipe2};
+    const SpawnCalls failingSecondFork{ForkOnce, SystemSpawnCalls().pipe};
     EXPECT_EQ(SpawnDetached(stub_.string(), "stub", failingSecondFork), EAGAIN);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(Report()));
@@ -117,7 +117,7 @@ TEST_F(SpawnTest, NoDescriptorLeftIsAFailureThatSaysWhatItIs) {
     ::setrlimit(RLIMIT_NOFILE, &tight);
     std::exception_ptr failure;
     try {
-        StartDetached("NOTEPAD.EXE");
+        (void)StartFirstOnPath({"notepad"}, "NOTEPAD.EXE");
     } catch (const RuntimeError&) {
         failure = std::current_exception();
     }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/MessageStyle.h"
 #include "platform/Values.h"
 #include "platform/qt/MessageBox.h"
 
@@ -29,7 +30,8 @@ int WithBox(std::string_view text, int style, const std::function<void(QMessageB
         ASSERT_NE(box, nullptr);
         act(*box);
     });
-    return ShowMessageBox(nullptr, text, style);
+    const MessageStyle decoded = DecodeMessageStyle(style);
+    return AnswerId(decoded, ShowMessageBox(nullptr, text, decoded)).value_or(0);
 }
 
 QStringList ButtonTexts(const QMessageBox& box) {
@@ -117,17 +119,14 @@ TEST_P(MessageBoxKeyTest, KeysAnswerAsOnTheSystemTheProgramWasDesignedFor) {
     }
 }
 
+// Enter, Escape and the close box are the contract's (BackendContract); here the mnemonics,
+// with and without Alt, and keys that are no answer.
 INSTANTIATE_TEST_SUITE_P(Keys, MessageBoxKeyTest,
-                         ::testing::Values(KeyCase{0x24, {Qt::Key_Return}, Qt::NoModifier, kIdYes},
-                                           KeyCase{0x124, {Qt::Key_Return}, Qt::NoModifier, kIdNo},
-                                           KeyCase{0x124, {Qt::Key_Y}, Qt::NoModifier, kIdYes},
+                         ::testing::Values(KeyCase{0x124, {Qt::Key_Y}, Qt::NoModifier, kIdYes},
                                            KeyCase{0x24, {Qt::Key_N}, Qt::NoModifier, kIdNo},
                                            KeyCase{0x24, {Qt::Key_N}, Qt::AltModifier, kIdNo},
                                            KeyCase{0x124, {Qt::Key_Y}, Qt::AltModifier, kIdYes},
-                                           // Escape and the close box do nothing on a Yes/No box.
-                                           KeyCase{0x24, {Qt::Key_Escape}, Qt::NoModifier, 0},
-                                           KeyCase{0x124, {Qt::Key_Escape}, Qt::NoModifier, 0},
-                                           KeyCase{0x40, {Qt::Key_Escape}, Qt::NoModifier, kIdOk}));
+                                           KeyCase{0x24, {Qt::Key_Y}, Qt::ControlModifier, 0}));
 
 }  // namespace
 }  // namespace platform::qt

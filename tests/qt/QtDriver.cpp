@@ -1,6 +1,7 @@
 #include "QtDriver.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -27,11 +28,18 @@ platform::qt::QtDesktop& TheDesktop() {
 
 namespace {
 
+using contract::BoxAction;
 using contract::Closer;
 
 class QtDriver final : public contract::BackendDriver {
 public:
     platform::DesktopBase& Desktop() override { return TheDesktop(); }
+    platform::DesktopBase& NewDesktop() override {
+        static int argc = 1;
+        static char name[] = "qt_backend_tests";
+        static char* argv[] = {name, nullptr};
+        return *new platform::qt::QtDesktop(argc, argv, launcher::kForm1Design);
+    }
     std::string ExpectedWindowsDirectory() override {
         qunsetenv("NURAPON_WINDOWS_DIR");
         return "/usr/bin";
@@ -39,6 +47,10 @@ public:
     std::string ExpectedSystemDirectory() override {
         qunsetenv("NURAPON_SYSTEM_DIR");
         return "/usr/local/bin";
+    }
+    platform::PixelFrame Screen() override {
+        const QRect screen = Window().screen()->geometry();
+        return {screen.x(), screen.y(), screen.width(), screen.height()};
     }
     bool WindowShown() override {
         return Window().isVisible() && Window().windowHandle()->isExposed();
@@ -79,8 +91,31 @@ public:
         });
         poll->start(20);
     }
-    void DismissBox() override {
-        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+    bool BoxShowing() override {
+        const QWidget* box = QApplication::activeModalWidget();
+        return box != nullptr && box->isVisible();
+    }
+    // Keys through the box's window, as the window system delivers them; its close box as the
+    // window manager's close request.
+    void ActOnBox(BoxAction action) override {
+        QWidget* box = QApplication::activeModalWidget();
+        switch (action) {
+            case BoxAction::Enter:
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+                break;
+            case BoxAction::Escape:
+                QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+                break;
+            case BoxAction::CloseBox:
+                box->close();
+                break;
+            case BoxAction::Yes:
+                QTest::keyClick(box->windowHandle(), Qt::Key_Y);
+                break;
+            case BoxAction::No:
+                QTest::keyClick(box->windowHandle(), Qt::Key_N);
+                break;
+        }
     }
 
 private:
@@ -93,7 +128,9 @@ contract::BackendDriver& Driver() {
 }
 
 using contract::BackendContract;
+using contract::FirstShowContract;
 INSTANTIATE_TEST_SUITE_P(Qt, BackendContract, ::testing::Values(&Driver));
+INSTANTIATE_TEST_SUITE_P(Qt, FirstShowContract, ::testing::Values(&Driver));
 
 }  // namespace
 }  // namespace qt_tests

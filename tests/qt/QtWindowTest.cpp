@@ -8,7 +8,6 @@
 #include "CountingEvents.h"
 #include "ExpectedTexts.h"
 #include "QtDriver.h"
-#include "platform/RuntimeError.h"
 #include "platform/Values.h"
 #include "platform/qt/QtDesktop.h"
 
@@ -35,28 +34,22 @@ protected:
     CountingEvents events;
 };
 
-TEST_F(QtWindowTest, TheWindowOpensGrownToItsWorkingWidthWithOnlyTheFocusedButtonShowing) {
-    QtDesktop& desktop = Desktop();
+// What the contract cannot see: the caption, the frame in Qt's pixels, the fixed size.
+TEST_F(QtWindowTest, TheWindowOpensCaptionedAtItsWorkingWidthAndCannotBeResized) {
     EXPECT_EQ(Window().windowTitle(), Text(testing_desktop::kCaption));
-    EXPECT_TRUE(Window().isVisible());
     EXPECT_TRUE(Window().windowHandle()->isExposed());
-    EXPECT_FLOAT_EQ(desktop.Width(), 4770);
     EXPECT_EQ(Window().frameGeometry().width(), 318);
     EXPECT_TRUE(Window().command1.isVisible());
-    EXPECT_TRUE(Window().command1.hasFocus());
-    EXPECT_FALSE(Window().label1.isVisible());
-    EXPECT_FALSE(Window().progressBar1.isVisible());
-    EXPECT_EQ(desktop.WindowState(), platform::kStateNormal);
-    // The frame cannot be resized by dragging.
     EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
 }
 
+// The design's twips rounded to the nearest pixel, as the frame's are.
 TEST_F(QtWindowTest, TheControlsFollowTheDesign) {
     EXPECT_EQ(Window().command1.text(), Text(testing_desktop::kButtonCaption));
-    EXPECT_EQ(Window().command1.geometry(), QRect(47, 32, 217, 41));
+    EXPECT_EQ(Window().command1.geometry(), QRect(48, 32, 217, 41));
     EXPECT_EQ(QFontInfo(Window().command1.font()).pixelSize(), 13);
     EXPECT_EQ(Window().label1.text(), Text(testing_desktop::kLabelCaption));
-    EXPECT_EQ(Window().label1.geometry(), QRect(11, 80, 289, 25));
+    EXPECT_EQ(Window().label1.geometry(), QRect(12, 80, 289, 25));
     EXPECT_EQ(QFontInfo(Window().label1.font()).pixelSize(), 19);
     EXPECT_EQ(Window().label1.palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(Window().label1.autoFillBackground());
@@ -83,21 +76,6 @@ TEST_F(QtWindowTest, ACloseRequestIsRefusedAtOnceAndReachesTheHandlerFromTheEven
     EXPECT_TRUE(events.closes.empty());
     QCoreApplication::processEvents();
     EXPECT_EQ(events.closes, std::vector<std::int16_t>{platform::kUnloadFormControlMenu});
-}
-
-TEST_F(QtWindowTest, TheDirectoriesAreTheProgramFoldersWithTheWindowsBufferRules) {
-    qunsetenv("NURAPON_WINDOWS_DIR");
-    std::string buffer(50, ' ');
-    EXPECT_EQ(Desktop().GetWindowsDirectoryA(buffer.data(), 50), 8U);
-    EXPECT_EQ(buffer, std::string("/usr/bin") + '\0' + std::string(41, ' '));
-    qputenv("NURAPON_SYSTEM_DIR", "/opt/programs");
-    EXPECT_EQ(Desktop().GetSystemDirectoryA(buffer.data(), 50), 13U);
-    EXPECT_EQ(buffer.substr(0, 14), std::string("/opt/programs") + '\0');
-    qputenv("NURAPON_SYSTEM_DIR", QByteArray(60, 'x'));
-    std::string untouched(50, ' ');
-    EXPECT_EQ(Desktop().GetSystemDirectoryA(untouched.data(), 50), 61U);
-    EXPECT_EQ(untouched, std::string(50, ' '));
-    qunsetenv("NURAPON_SYSTEM_DIR");
 }
 
 }  // namespace

@@ -38,15 +38,10 @@ std::wstring TextOf(HWND window) {
     return text;
 }
 
-TEST_F(Win32DesktopTest, TheWindowOpensAtItsWorkingWidthWithOnlyTheFocusedButtonShowing) {
+// What the contract cannot see: the captions, the fixed border, the window menu, the icon.
+TEST_F(Win32DesktopTest, TheWindowHasItsCaptionsAFixedBorderAndItsIcon) {
     Win32Desktop& desktop = Desktop();
     EXPECT_EQ(TextOf(desktop.Window()), platform::win32::Wide(testing_desktop::kCaption));
-    EXPECT_TRUE(IsWindowVisible(desktop.Window()));
-    EXPECT_NEAR(desktop.Width(), 4770, 15);
-    EXPECT_TRUE(IsWindowVisible(Control(Win32Desktop::kCommand1)));
-    EXPECT_FALSE(IsWindowVisible(Control(Win32Desktop::kLabel1)));
-    EXPECT_FALSE(IsWindowVisible(Control(Win32Desktop::kProgressBar1)));
-    EXPECT_EQ(GetFocus(), Control(Win32Desktop::kCommand1));
     EXPECT_EQ(TextOf(Control(Win32Desktop::kCommand1)),
               platform::win32::Wide(testing_desktop::kButtonCaption));
     EXPECT_EQ(TextOf(Control(Win32Desktop::kLabel1)),
@@ -150,12 +145,9 @@ void WhileBoxShows(void (*action)(HWND box)) {
     });
 }
 
-TEST_F(Win32DesktopTest, AYesNoBoxTakesNeitherEscapeNorAltF4NorItsCloseBox) {
+// That Escape, Alt+F4 and the close box do nothing is the contract's; here what shows it.
+TEST_F(Win32DesktopTest, AYesNoBoxGreysItsCloseBox) {
     WhileBoxShows([](HWND box) {
-        SendMessageW(box, WM_COMMAND, IDCANCEL, 0);     // Escape
-        SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);  // Alt+F4, the close box
-        SendMessageW(box, WM_CLOSE, 0, 0);
-        EXPECT_NE(IsWindowVisible(box), FALSE) << "the box went";
         const UINT close = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND);
         EXPECT_NE(close & MF_GRAYED, 0U) << "the close box is greyed";
         PostMessageW(box, WM_COMMAND, IDNO, 0);
@@ -163,9 +155,6 @@ TEST_F(Win32DesktopTest, AYesNoBoxTakesNeitherEscapeNorAltF4NorItsCloseBox) {
     EXPECT_EQ(
         Desktop().ShowMessage("はい か いいえ", platform::kMbYesNo + platform::kMbIconQuestion),
         platform::kIdNo);
-    WhileBoxShows([](HWND box) { PostMessageW(box, WM_COMMAND, IDCANCEL, 0); });
-    Desktop().ShowMessage("OK だけ", platform::kMbOk + platform::kMbIconInformation);
-    SUCCEED() << "an OK box closes on Escape";
 }
 
 TEST_F(Win32DesktopTest, TheButtonEnabledAgainInTheActiveWindowTakesTheFocus) {

@@ -27,6 +27,7 @@ Win32Desktop& TheDesktop() {
 
 namespace {
 
+using contract::BoxAction;
 using contract::Closer;
 
 HWND Control(int id) {
@@ -53,6 +54,12 @@ void CALLBACK PollForBox(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWOR
 class Win32Driver final : public contract::BackendDriver {
 public:
     platform::DesktopBase& Desktop() override { return TheDesktop(); }
+    platform::DesktopBase& NewDesktop() override {
+        return *new Win32Desktop(launcher::kForm1Design);  // lives until the process ends
+    }
+    platform::PixelFrame Screen() override {
+        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
     std::string ExpectedWindowsDirectory() override { return "C:\\windows"; }
     std::string ExpectedSystemDirectory() override { return "C:\\windows\\system32"; }
     bool WindowShown() override { return IsWindowVisible(TheDesktop().Window()) != FALSE; }
@@ -93,7 +100,33 @@ public:
         PendingAction() = std::move(action);
         SetTimer(nullptr, 0, 20, PollForBox);
     }
-    void DismissBox() override { SendMessageW(MessageBoxShowing(), WM_COMMAND, IDOK, 0); }
+    bool BoxShowing() override { return MessageBoxShowing() != nullptr; }
+    // Enter as the keyboard sends it; Escape as the dialog manager turns it into a command,
+    // IDCANCEL; the close box and Alt+F4 as the box's close command.
+    void ActOnBox(BoxAction action) override {
+        const HWND box = MessageBoxShowing();
+        switch (action) {
+            case BoxAction::Enter: {
+                // The box focuses its default button, which the dialog manager presses.
+                const HWND focus = GetFocus();
+                PostMessageW(IsChild(box, focus) != FALSE ? focus : box, WM_KEYDOWN, VK_RETURN, 0);
+                break;
+            }
+            case BoxAction::Escape:
+                SendMessageW(box, WM_COMMAND, IDCANCEL, 0);
+                break;
+            case BoxAction::CloseBox:
+                SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+                SendMessageW(box, WM_CLOSE, 0, 0);
+                break;
+            case BoxAction::Yes:
+                PostMessageW(box, WM_COMMAND, IDYES, 0);
+                break;
+            case BoxAction::No:
+                PostMessageW(box, WM_COMMAND, IDNO, 0);
+                break;
+        }
+    }
 };
 
 contract::BackendDriver& Driver() {
@@ -102,7 +135,9 @@ contract::BackendDriver& Driver() {
 }
 
 using contract::BackendContract;
+using contract::FirstShowContract;
 INSTANTIATE_TEST_SUITE_P(Win32, BackendContract, ::testing::Values(&Driver));
+INSTANTIATE_TEST_SUITE_P(Win32, FirstShowContract, ::testing::Values(&Driver));
 
 }  // namespace
 }  // namespace win32_tests

@@ -101,6 +101,71 @@ protected:
     }
 };
 
+TEST(StandInNamesTest, AWindowsNameStandsForItselfItsStemAndTheNativePrograms) {
+    EXPECT_THAT(OwnNames("NOTEPAD.EXE"), ElementsAre("NOTEPAD.EXE", "notepad"));
+    EXPECT_THAT(KnownPrograms("NOTEPAD.EXE"),
+                ElementsAre("gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma",
+                            "xed", "featherpad"));
+    EXPECT_THAT(OwnNames("paint.exe"), ElementsAre("paint.exe", "paint"));
+    EXPECT_THAT(KnownPrograms("Paint.Exe"),
+                ElementsAre("kolourpaint", "pinta", "drawing", "mtpaint", "gpaint"));
+    EXPECT_EQ(KnownPrograms("mspaint.exe"), KnownPrograms("paint.exe"));
+    EXPECT_THAT(OwnNames("other.exe"), ElementsAre("other.exe", "other"));
+    EXPECT_THAT(KnownPrograms("other.exe"), ElementsAre());
+}
+
+TEST(StandInNamesTest, ABackslashSeparatesAndALeadingOneIsTheRootFolder) {
+    struct Case {
+        std::string path;
+        std::string folder;
+        std::string name;
+    };
+    for (const Case& c : {Case{"\\mspaint.exe", "/", "mspaint.exe"},
+                          Case{"/usr/bin\\mspaint.exe", "/usr/bin", "mspaint.exe"},
+                          Case{"C:\\WINDOWS\\paint.exe", "C:/WINDOWS", "paint.exe"}}) {
+        const SplitPath split = SplitWindowsPath(c.path);
+        EXPECT_EQ(split.folder, c.folder) << c.path;
+        EXPECT_EQ(split.name, c.name) << c.path;
+    }
+}
+
+TEST(StandInDirectoriesTest, TheProgramFoldersUnlessTheEnvironmentNamesOthers) {
+    ::unsetenv("NURAPON_WINDOWS_DIR");
+    ::unsetenv("NURAPON_SYSTEM_DIR");
+    EXPECT_EQ(WindowsDirectory(), "/usr/bin");
+    EXPECT_EQ(SystemDirectory(), "/usr/local/bin");
+    ::setenv("NURAPON_WINDOWS_DIR", "/opt/windows", 1);
+    ::setenv("NURAPON_SYSTEM_DIR", "/opt/programs", 1);
+    EXPECT_EQ(WindowsDirectory(), "/opt/windows");
+    EXPECT_EQ(SystemDirectory(), "/opt/programs");
+    ::unsetenv("NURAPON_WINDOWS_DIR");
+    ::unsetenv("NURAPON_SYSTEM_DIR");
+}
+
+// A folder with no application of the database: only the names' own files count.
+TEST_F(StandInsTest, AStandInExistsWhenOneOfItsNamesIsAnExecutableFileInTheFolder) {
+    const fs::path folder = Root() / "known";
+    fs::create_directories(folder);
+    const std::string path = folder.string();
+    const auto test = CreateStandInFileTest();
+    EXPECT_FALSE(test->FileExists(path + "\\mspaint.exe"));
+    std::ofstream(folder / "pinta") << "#!/bin/sh\n";
+    fs::permissions(folder / "pinta", fs::perms::owner_read);
+    EXPECT_FALSE(test->FileExists(path + "\\mspaint.exe")) << "not executable";
+    fs::create_directory(folder / "mspaint");
+    EXPECT_FALSE(test->FileExists(path + "\\mspaint.exe")) << "a folder is no program";
+    fs::permissions(folder / "pinta", fs::perms::owner_all);
+    EXPECT_TRUE(test->FileExists(path + "\\mspaint.exe"));
+    EXPECT_TRUE(test->FileExists(path + "\\paint.exe"));
+    EXPECT_FALSE(test->FileExists(path + "\\NOTEPAD.EXE"));
+    std::ofstream(folder / "notepad") << "#!/bin/sh\n";
+    fs::permissions(folder / "notepad", fs::perms::owner_all);
+    EXPECT_TRUE(test->FileExists(path + "\\NOTEPAD.EXE")) << "its own lower-case stem";
+    EXPECT_FALSE(test->FileExists((Root() / "missing").string() + "\\mspaint.exe"));
+    EXPECT_FALSE(test->FileExists(path + "\\"));
+    fs::remove_all(folder);
+}
+
 TEST_F(StandInsTest, NotepadIsTheDefaultApplicationForPlainTextStartedWithoutAFile) {
     StartStandIn("NOTEPAD.EXE");
     EXPECT_THAT(Started(1), ElementsAre("plain-editor "));

@@ -2,33 +2,22 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 
+#include "platform/linux/LinuxCalls.h"
+#include "platform/posix/Signals.h"
+
 namespace platform::posix {
 namespace {
-
-constexpr int kSignals[] = {SIGHUP, SIGTERM, SIGINT};
 
 // The data the signal handlers reach, and nothing else.
 int g_writeEnd = -1;                      // NOLINT
 int g_readEnd = -1;                       // NOLINT
 volatile std::sig_atomic_t g_toPipe = 0;  // NOLINT
 volatile std::sig_atomic_t g_status = 0;  // NOLINT
-timer_t g_grace{};                        // NOLINT
-bool g_graceTimer = false;                // NOLINT
-
-void ArmGrace(long milliseconds) {
-    if (g_graceTimer) {
-        itimerspec when{};
-        when.it_value.tv_sec = milliseconds / 1000;
-        when.it_value.tv_nsec = (milliseconds % 1000) * 1000000L;
-        ::timer_settime(g_grace, 0, &when, nullptr);
-    }
-}
 
 extern "C" void OnSignal(int signal) {
     if (g_toPipe == 0) {
@@ -37,7 +26,7 @@ extern "C" void OnSignal(int signal) {
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
     (void)!::write(g_writeEnd, &byte, 1);
-    ArmGrace(SignalPipe::kGraceMilliseconds);
+    linux_calls::SetAlarmTimer(SignalPipe::kGraceMilliseconds);
     errno = saved;
 }
 
@@ -58,25 +47,21 @@ void Handle(int signal, void (*handler)(int)) {
 SignalPipe::SignalPipe() {
     g_toPipe = 0;
     g_status = 0;
-    for (const int signal : kSignals) {
-        Handle(signal, OnSignal);
-    }
-    Handle(SIGALRM, OnGraceOver);
-    ::signal(SIGPIPE, SIG_IGN);
     // A launcher may have started the program with them blocked.
     sigset_t ours;
     sigemptyset(&ours);
-    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGALRM}) {
+    for (const int signal : kEndSignals) {
+        Handle(signal, OnSignal);
         sigaddset(&ours, signal);
     }
+    Handle(kGraceSignal, OnGraceOver);
+    sigaddset(&ours, kGraceSignal);
+    ::signal(SIGPIPE, SIG_IGN);
     ::sigprocmask(SIG_UNBLOCK, &ours, nullptr);
 
-    sigevent expiry{};
-    expiry.sigev_notify = SIGEV_SIGNAL;
-    expiry.sigev_signo = SIGALRM;
-    g_graceTimer = ::timer_create(CLOCK_MONOTONIC, &expiry, &g_grace) == 0;
+    linux_calls::CreateAlarmTimer(kGraceSignal);
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    if (linux_calls::MakePipe(ends, O_NONBLOCK) == 0) {
         g_readEnd = ends[0];
         g_writeEnd = ends[1];
     }
@@ -84,15 +69,12 @@ SignalPipe::SignalPipe() {
 
 SignalPipe::~SignalPipe() {
     g_toPipe = 0;
-    for (const int signal : kSignals) {
+    for (const int signal : kEndSignals) {
         ::signal(signal, SIG_DFL);
     }
     ::signal(SIGPIPE, SIG_DFL);
-    if (g_graceTimer) {
-        ::timer_delete(g_grace);
-        g_graceTimer = false;
-    }
-    ::signal(SIGALRM, SIG_DFL);
+    linux_calls::DeleteAlarmTimer();
+    ::signal(kGraceSignal, SIG_DFL);
     if (g_readEnd >= 0) {
         ::close(g_readEnd);
         ::close(g_writeEnd);
@@ -121,7 +103,7 @@ std::vector<int> SignalPipe::Drain() const {
         arrived.push_back(byte);
     }
     if (!arrived.empty()) {
-        ArmGrace(0);
+        linux_calls::SetAlarmTimer(0);
     }
     return arrived;
 }

@@ -1,21 +1,19 @@
 #include "platform/posix/Spawn.h"
 
 #include <fcntl.h>
-#include <linux/close_range.h>
-#include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
 
+#include "platform/linux/LinuxCalls.h"
+#include "platform/posix/Signals.h"
+
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace platform::posix {
 namespace {
-
-constexpr int kStartSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD, SIGALRM};
 
 void Report(int end, int error) {
     (void)!::write(end, &error, sizeof error);
@@ -30,13 +28,8 @@ void Report(int end, int error) {
         ::_exit(127);
     }
     // Every descriptor above the standard three closes at the exec; the report pipe with them.
-    ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (const int signal : kStartSignals) {
-        ::signal(signal, SIG_DFL);
-    }
+    linux_calls::CloseOnExecFrom(3);
+    ResetSignalsToDefaults();
     ::execve(file.c_str(), argv, environ);
     Report(report, errno);
     ::_exit(127);
@@ -45,7 +38,7 @@ void Report(int end, int error) {
 }  // namespace
 
 const SpawnCalls& SystemSpawnCalls() {
-    static const SpawnCalls calls{::fork, ::pipe2};
+    static const SpawnCalls calls{::fork, linux_calls::MakePipe};
     return calls;
 }
 
@@ -55,7 +48,7 @@ bool IsResourceError(int error) {
 
 int SpawnDetached(const std::string& file, const std::string& argument0, const SpawnCalls& calls) {
     int report[2];
-    if (calls.pipe2(report, O_CLOEXEC) != 0) {
+    if (calls.pipe(report, 0) != 0) {
         return errno;
     }
     std::vector<char*> argv{const_cast<char*>(argument0.c_str()), nullptr};

@@ -11,21 +11,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/linux/LinuxCalls.h"
+#include "platform/posix/Signals.h"
+
 int main(int /*argc*/, char** argv) {
     sigset_t ends;
     sigemptyset(&ends);
-    sigaddset(&ends, SIGTERM);
-    sigaddset(&ends, SIGINT);
-    sigaddset(&ends, SIGHUP);
+    for (const int signal : platform::posix::kEndSignals) {
+        sigaddset(&ends, signal);
+    }
     sigprocmask(SIG_BLOCK, &ends, nullptr);
 
     // The program proper lies at the same place relative to this file in the build and in the
     // installation.
     char program[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
-    const char* slash = length > 0 && length < PATH_MAX
-                            ? static_cast<const char*>(memrchr(program, '/', length))
-                            : nullptr;
+    const std::size_t length = platform::linux_calls::OwnExecutable(program, sizeof program);
+    const char* slash =
+        length > 0 ? static_cast<const char*>(memrchr(program, '/', length)) : nullptr;
     constexpr char kRelative[] = "/" NURAPON_PROGRAM_FROM_STARTER;
     if (slash == nullptr || (slash - program) + sizeof kRelative > sizeof program) {
         std::fputs("nurapon: cannot find the program's own file\n", stderr);

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 
 #include "platform/FontFallbacks.h"
-#include "platform/Values.h"
 #include "platform/qt/IconImage.h"
 #include "platform/qt/QtText.h"
 #include "resources/Captions.h"
@@ -13,12 +12,8 @@
 namespace platform::qt {
 namespace {
 
-int Pixels(int twips) {
-    return twips / kTwipsPerPixel;
-}
-
-QRect PixelRect(const Bounds& bounds) {
-    return {Pixels(bounds.left), Pixels(bounds.top), Pixels(bounds.width), Pixels(bounds.height)};
+QRect ToQRect(const PixelFrame& frame) {
+    return {frame.left, frame.top, frame.width, frame.height};
 }
 
 // The design's face, then a proportional Japanese Gothic face, then any Japanese Gothic one.
@@ -51,7 +46,7 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
-LauncherWindow::LauncherWindow(const WindowDesign& design)
+LauncherWindow::LauncherWindow(const WindowDesign& design, const ControlPixels& pixels)
     : command1(this), label1(this), progressBar1(this) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -60,10 +55,10 @@ LauncherWindow::LauncherWindow(const WindowDesign& design)
     icon.addPixmap(QPixmap::fromImage(ToImage(design.icon16)));
     icon.addPixmap(QPixmap::fromImage(ToImage(design.icon32)));
     setWindowIcon(icon);
-    setFixedSize(Pixels(design.clientWidth), Pixels(design.clientHeight));
+    setFixedSize(pixels.clientWidth, pixels.clientHeight);
 
     command1.setText(ToQString(design.command1.caption));
-    command1.setGeometry(PixelRect(design.command1.bounds));
+    command1.setGeometry(ToQRect(pixels.command1));
     command1.setFont(DesignFont(design.command1.font));
     command1.setAutoDefault(false);
     command1.setDefault(false);
@@ -75,7 +70,7 @@ LauncherWindow::LauncherWindow(const WindowDesign& design)
     });
 
     label1.setText(ToQString(design.label1.caption));
-    label1.setGeometry(PixelRect(design.label1.bounds));
+    label1.setGeometry(ToQRect(pixels.label1));
     label1.setFont(DesignFont(design.label1.font));
     label1.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label1.setAutoFillBackground(true);
@@ -88,7 +83,7 @@ LauncherWindow::LauncherWindow(const WindowDesign& design)
     label1.setFocusPolicy(Qt::NoFocus);
     label1.setVisible(false);
 
-    progressBar1.setGeometry(PixelRect(design.progressBar1.bounds));
+    progressBar1.setGeometry(ToQRect(pixels.progressBar1));
     progressBar1.setRange(design.progressBar1.minimum, design.progressBar1.maximum);
     progressBar1.setValue(design.progressBar1.minimum);
     progressBar1.setOrientation(Qt::Horizontal);

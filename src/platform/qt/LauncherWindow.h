@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/DesktopBase.h"
 #include "platform/WindowDesign.h"
 
 namespace platform::qt {
@@ -20,11 +21,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The window with its three controls, built from the design. It raises no handler itself:
-// clicks and close requests go to the callbacks, which the desktop owns.
+// The window with its three controls, built from the design, at the places and sizes the
+// desktop has laid them out at. It raises no handler itself: clicks and close requests go to
+// the callbacks, which the desktop owns.
 class LauncherWindow final : public QWidget {
 public:
-    explicit LauncherWindow(const WindowDesign& design);
+    LauncherWindow(const WindowDesign& design, const ControlPixels& pixels);
 
     std::function<void()> onClick;
     std::function<void()> onCloseRequest;

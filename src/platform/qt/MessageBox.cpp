@@ -34,7 +34,8 @@ protected:
 // Y and N, with or without Alt, press Yes and No; Escape and the close box do nothing.
 class YesNoBox final : public Box {
 public:
-    explicit YesNoBox(QWidget* owner) : Box(owner) {}
+    explicit YesNoBox(QWidget* owner, bool leavesByEscape)
+        : Box(owner), leavesByEscape_(leavesByEscape) {}
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
 
@@ -42,7 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
         const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::AltModifier;
-        if (event->key() == Qt::Key_Escape) {
+        if (event->key() == Qt::Key_Escape && !leavesByEscape_) {
             event->accept();
         } else if (plain && event->key() == Qt::Key_Y) {
             yes->click();
@@ -53,38 +54,42 @@ protected:
         }
     }
     void closeEvent(QCloseEvent* event) override {
-        if (clickedButton() == nullptr) {
+        if (clickedButton() == nullptr && !leavesByEscape_) {
             event->ignore();
             return;
         }
         Box::closeEvent(event);
     }
+
+private:
+    bool leavesByEscape_;
 };
 
-QMessageBox::Icon IconOf(int style) {
-    switch (style & kIconMask) {
-        case kMbIconError:
+QMessageBox::Icon IconOf(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Stop:
             return QMessageBox::Critical;
-        case kMbIconQuestion:
+        case BoxIcon::Question:
             return QMessageBox::Question;
-        case kMbIconWarning:
+        case BoxIcon::Exclamation:
             return QMessageBox::Warning;
-        case kMbIconInformation:
+        case BoxIcon::Information:
             return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
+        case BoxIcon::None:
+            break;
     }
+    return QMessageBox::NoIcon;
 }
 
 // Wide enough for the window manager to show the caption "QUAZ" in full beside its buttons.
 constexpr int kMinimumBoxWidth = 240;
 
-void Prepare(QMessageBox& box, std::string_view text, int style) {
+void Prepare(QMessageBox& box, std::string_view text, const MessageStyle& style) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(ToQString(kApplicationTitle));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(text));
-    box.setIcon(IconOf(style));
+    box.setIcon(IconOf(style.icon));
     // QMessageBox sizes itself to its text; a spacer across its grid sets the least width.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(
@@ -95,24 +100,24 @@ void Prepare(QMessageBox& box, std::string_view text, int style) {
 
 }  // namespace
 
-int ShowMessageBox(QWidget* owner, std::string_view text, int style) {
-    if ((style & kButtonSetMask) != kMbYesNo) {
+BoxAnswer ShowMessageBox(QWidget* owner, std::string_view text, const MessageStyle& style) {
+    if (style.buttons == BoxButtons::Ok) {
         Box box(owner);
         Prepare(box, text, style);
         QPushButton* ok = box.addButton(ToQString(resources::kOkButton), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
         box.exec();
-        return kIdOk;
+        return BoxAnswer::Ok;
     }
-    YesNoBox box(owner);
+    YesNoBox box(owner, style.leavesByEscape);
     Prepare(box, text, style);
     // ActionRole keeps Qt from choosing an escape button of its own.
     box.yes = box.addButton(ToQString(resources::kYesButton), QMessageBox::ActionRole);
     box.no = box.addButton(ToQString(resources::kNoButton), QMessageBox::ActionRole);
-    box.setDefaultButton((style & kMbDefButton2) != 0 ? box.no : box.yes);
+    box.setDefaultButton(style.secondIsDefault ? box.no : box.yes);
     box.exec();
-    return box.clickedButton() == box.yes ? kIdYes : kIdNo;
+    return box.clickedButton() == box.yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
 }  // namespace platform::qt

@@ -3,11 +3,13 @@
 #include <QWidget>
 #include <string_view>
 
+#include "platform/MessageStyle.h"
+
 namespace platform::qt {
 
-// An application-modal box with the application title, the icon, buttons and default button
-// of the style. A Yes/No box answers only kIdYes or kIdNo: Escape and its close box do
-// nothing; on an OK box they mean OK.
-int ShowMessageBox(QWidget* owner, std::string_view text, int style);
+// An application-modal box owned by the window, captioned kApplicationTitle, with the style's
+// icon, buttons and default button; Escape and the close box answer it only where the style
+// lets them.
+BoxAnswer ShowMessageBox(QWidget* owner, std::string_view text, const MessageStyle& style);
 
 }  // namespace platform::qt

@@ -3,22 +3,22 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/DesktopBase.h"
 #include "platform/WindowDesign.h"
 #include "platform/posix/SignalPipe.h"
-#include "platform/qt/CommandLine.h"
 #include "platform/qt/LauncherWindow.h"
-
-struct xcb_connection_t;
+#include "platform/qt/QtArguments.h"
+#include "platform/qt/X11.h"
 
 namespace platform::qt {
 
 // The desktop on Linux through Qt Widgets (X11; under Wayland through XWayland): the native
-// primitives only, the shared rules being DesktopBase's.
+// primitives only, the shared rules being DesktopBase's. The raw X calls are in X11.cpp, the
+// boxes in MessageBox.cpp, the window and its controls in LauncherWindow.cpp; what stands for
+// Windows (the directories, the file test, the programs) is xdg/StandIns'.
 class QtDesktop final : public DesktopBase {
 public:
     QtDesktop(int& argc, char** argv, const WindowDesign& design);
@@ -26,13 +26,10 @@ public:
     QtDesktop(const QtDesktop&) = delete;
     QtDesktop& operator=(const QtDesktop&) = delete;
 
-    int ShowMessage(std::string_view text, int style) override;
-    void PumpEvents() override;
     void Sleep(std::uint32_t milliseconds) override;
     std::unique_ptr<FileSystemObject> CreateFileSystemObject() override;
     void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
-    void Show() override;
     void SetCommand1Enabled(bool enabled) override;
     void SetLabel1Visible(bool visible) override;
     void SetProgressBar1Visible(bool visible) override;
@@ -41,45 +38,42 @@ public:
     [[nodiscard]] LauncherWindow& Window() { return *window_; }
 
 protected:
-    void HandlersReturned() override;
     [[nodiscard]] int PixelsPerInch() const override;
     [[nodiscard]] PixelFrame Frame() override;
     void SetFrame(const PixelFrame& frame) override;
+    [[nodiscard]] PixelFrame ScreenFrame() override;
+    void ShowWindow() override;
     [[nodiscard]] NativeWindowState NativeState() override;
     void SetNativeState(NativeWindowState state) override;
+    [[nodiscard]] bool ShownNormal() override;
     void SetBusyPointer(bool busy) override;
     void SetBarPosition(int value) override;
+    [[nodiscard]] std::optional<BoxAnswer> ShowBox(std::string_view text,
+                                                   const MessageStyle& style) override;
+    void DispatchPendingEvents() override;
+    void DispatchWindowSystemEvents() override;
+    void PostWake() override;
     [[nodiscard]] std::string WindowsDirectory() override;
     [[nodiscard]] std::string SystemDirectory() override;
     void RunEventLoop() override;
     [[noreturn]] void ExitNow(int status, Exit exit) override;
-    void FailureReportShowing() override;
+    void OnFailureReportShowing() override;
 
 private:
-    class Waker;
-    void QueueClose(std::int16_t unloadMode);
-    void DeliverQueuedCloses();
-    void WakeIfIdle();
-    // Lets the window system answer without running any handler of the program.
-    void WaitFor(const std::function<bool()>& done, int milliseconds);
-    // The X server's connection; none on another platform.
-    xcb_connection_t* X11Connection();
-    void PushToScreen();
-    void AskForEventsSetAside();
-    // A round trip that waits for the display no longer than that.
-    void PushToScreenWithin(int milliseconds);
+    // While only the window system's own events are let through (as the window opens, and in
+    // a tick's pause), Qt sets a close request aside (WM_DELETE_WINDOW counts as input), and
+    // its event loop looks there again only when the display sends something new: an event
+    // sent to our own window makes the next full pass of the event loop take the request.
+    void LookAgainAtEventsSetAside();
 
     // First of all: from here on a signal ends the program.
     posix::SignalPipe signals_;
     QtArguments arguments_;
     QApplication application_;
+    X11 x11_;
     std::unique_ptr<LauncherWindow> window_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
-    std::unique_ptr<QObject> waker_;
-    std::deque<std::int16_t> queuedCloses_;
-    bool wakePosted_ = false;
-    bool shownOnce_ = false;
-    std::uint32_t nudgeAtom_ = 0;
+    std::unique_ptr<QObject> wakeReceiver_;
 };
 
 }  // namespace platform::qt

@@ -6,6 +6,12 @@
 
 // The message loop: the window procedure, the keys a focused button takes, the pump.
 namespace platform::win32 {
+namespace {
+
+// Posted by PostWake, after the messages already in the queue.
+constexpr UINT kWakeMessage = WM_APP + 1;
+
+}  // namespace
 
 LRESULT CALLBACK WindowProcedure::Receive(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
@@ -22,6 +28,9 @@ LRESULT CALLBACK WindowProcedure::Receive(HWND window, UINT message, WPARAM w, L
 
 std::intptr_t Win32Desktop::Receive(unsigned message, std::uintptr_t w, std::intptr_t l) {
     switch (message) {
+        case kWakeMessage:
+            Wake();
+            return 0;
         case WM_COMMAND:
             if (LOWORD(w) == kCommand1 && HIWORD(w) == BN_CLICKED) {
                 RaiseClick();
@@ -95,7 +104,7 @@ std::intptr_t Win32Desktop::Receive(unsigned message, std::uintptr_t w, std::int
 }
 
 // Enter presses the focused button, as Space does.
-void Win32Desktop::Translate(const void* queued) {
+void Win32Desktop::DispatchWithButtonKeys(const void* queued) {
     const MSG& message = *static_cast<const MSG*>(queued);
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
         message.hwnd == Control(kCommand1)) {
@@ -109,18 +118,29 @@ void Win32Desktop::Translate(const void* queued) {
 void Win32Desktop::RunEventLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        Translate(&message);
+        DispatchWithButtonKeys(&message);
     }
 }
 
-void Win32Desktop::PumpEvents() {
+void Win32Desktop::DispatchPendingEvents() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
         if (message.message == WM_QUIT) {
             EndProgram();
         }
-        Translate(&message);
+        DispatchWithButtonKeys(&message);
     }
+}
+
+// Only the messages other threads and processes send, which Windows delivers to the window
+// procedure while the queue is looked at; posted messages and input stay queued.
+void Win32Desktop::DispatchWindowSystemEvents() {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+void Win32Desktop::PostWake() {
+    PostMessageW(window_, kWakeMessage, 0, 0);
 }
 
 }  // namespace platform::win32

@@ -6,9 +6,10 @@
 
 #include <string>
 
-#include "platform/FontFallbacks.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
+#include "platform/win32/Fonts.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/ProgramSearch.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WindowProcedure.h"
@@ -26,68 +27,6 @@ class Win32FileSystemObject final : public FileSystemObject {
 public:
     bool FileExists(std::string_view path) override { return IsFile(Wide(path)); }
 };
-
-int CALLBACK NoteFace(const LOGFONTW* /*font*/, const TEXTMETRICW* /*metrics*/, DWORD /*type*/,
-                      LPARAM found) {
-    *reinterpret_cast<bool*>(found) = true;
-    return 0;
-}
-
-bool FaceInstalled(const std::wstring& face) {
-    LOGFONTW wanted{};
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
-    bool found = false;
-    const HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, screen);
-    return found;
-}
-
-// The design's face where it is installed, else the first installed of the Japanese Gothic
-// faces that stand in for it, proportional ones first.
-std::wstring InstalledFace(std::string_view designFace) {
-    if (FaceInstalled(Wide(designFace))) {
-        return Wide(designFace);
-    }
-    for (const std::string_view face : kGothicFallbacks) {
-        if (FaceInstalled(Wide(face))) {
-            return Wide(face);
-        }
-    }
-    return Wide(designFace);
-}
-
-HFONT CreateDesignFont(const FontDesign& font, int dpi) {
-    return CreateFontW(-MulDiv(font.pixelSize, dpi, 96), 0, 0, 0, font.weight, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       VARIABLE_PITCH | FF_SWISS, InstalledFace(font.face).c_str());
-}
-
-// A Yes/No box has no way out but its two buttons: Escape, Alt+F4 and the close box, which
-// the system's box would answer with IDCANCEL, do nothing.
-LRESULT CALLBACK YesOrNoOnly(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR /*id*/,
-                             DWORD_PTR /*data*/) {
-    if ((message == WM_COMMAND && LOWORD(w) == IDCANCEL) ||
-        (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE) || message == WM_CLOSE) {
-        return 0;
-    }
-    return DefSubclassProc(box, message, w, l);
-}
-
-LRESULT CALLBACK OnBoxCreated(int code, WPARAM w, LPARAM l) {
-    if (code == HCBT_ACTIVATE) {
-        const auto box = reinterpret_cast<HWND>(w);
-        wchar_t kind[16] = {};
-        GetClassNameW(box, kind, 16);
-        // Each activation of the box comes here; a second subclassing changes nothing.
-        if (std::wstring_view(kind) == L"#32770") {
-            SetWindowSubclass(box, YesOrNoOnly, 1, 0);
-            EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-        }
-    }
-    return CallNextHookEx(nullptr, code, w, l);
-}
 
 std::string AnsiDirectory(UINT (*call)(LPSTR, UINT)) {
     std::string path(MAX_PATH, '\0');
@@ -125,7 +64,8 @@ Win32Desktop::Win32Desktop(const WindowDesign& design) : DesktopBase(design), de
     dpi_ = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
 
-    RECT outer{0, 0, ToPixels(float(design.clientWidth)), ToPixels(float(design.clientHeight))};
+    const ControlPixels pixels = LayOutControls();
+    RECT outer{0, 0, pixels.clientWidth, pixels.clientHeight};
     AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
     window_ = CreateWindowExW(0, kWindowClass, Wide(design.caption).c_str(), kStyle, CW_USEDEFAULT,
                               CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
@@ -164,14 +104,14 @@ void Win32Desktop::CreateControls() {
 }
 
 void Win32Desktop::ScaleControls() {
-    auto place = [&](int id, const Bounds& bounds) {
-        SetWindowPos(Control(id), nullptr, ToPixels(float(bounds.left)),
-                     ToPixels(float(bounds.top)), ToPixels(float(bounds.width)),
-                     ToPixels(float(bounds.height)), SWP_NOZORDER | SWP_NOACTIVATE);
+    auto place = [&](int id, const PixelFrame& bounds) {
+        SetWindowPos(Control(id), nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    place(kCommand1, design_.command1.bounds);
-    place(kProgressBar1, design_.progressBar1.bounds);
-    place(kLabel1, design_.label1.bounds);
+    const ControlPixels pixels = LayOutControls();
+    place(kCommand1, pixels.command1);
+    place(kProgressBar1, pixels.progressBar1);
+    place(kLabel1, pixels.label1);
     const HFONT oldButtonFont = buttonFont_;
     const HFONT oldLabelFont = labelFont_;
     buttonFont_ = CreateDesignFont(design_.command1.font, dpi_);
@@ -186,24 +126,8 @@ HWND Win32Desktop::Control(int id) const {
     return GetDlgItem(window_, id);
 }
 
-int Win32Desktop::ShowMessage(std::string_view text, int style) {
-    const int answer = ShowBox(text, style);
-    if (answer == 0) {
-        throw RuntimeError(std::string(resources::kMessageBoxFailed));
-    }
-    return answer;
-}
-
-int Win32Desktop::ShowBox(std::string_view text, int style) const {
-    const bool yesNo = (style & kButtonSetMask) == kMbYesNo;
-    const HHOOK hook =
-        yesNo ? SetWindowsHookExW(WH_CBT, OnBoxCreated, nullptr, GetCurrentThreadId()) : nullptr;
-    const int answer = MessageBoxW(window_, Wide(text).c_str(), Wide(kApplicationTitle).c_str(),
-                                   static_cast<UINT>(style));
-    if (hook != nullptr) {
-        UnhookWindowsHookEx(hook);
-    }
-    return answer;
+std::optional<BoxAnswer> Win32Desktop::ShowBox(std::string_view text, const MessageStyle& style) {
+    return ShowMessageBox(window_, text, style);
 }
 
 void Win32Desktop::Sleep(std::uint32_t milliseconds) {
@@ -278,15 +202,12 @@ void Win32Desktop::Refresh() {
     GdiFlush();
 }
 
-void Win32Desktop::Show() {
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        PixelFrame frame = Frame();
-        frame.left = (GetSystemMetrics(SM_CXSCREEN) - frame.width) / 2;
-        frame.top = (GetSystemMetrics(SM_CYSCREEN) - frame.height) / 2;
-        SetFrame(frame);
-    }
-    ShowWindow(window_, SW_SHOW);
+PixelFrame Win32Desktop::ScreenFrame() {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+void Win32Desktop::ShowWindow() {
+    ::ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
     SetFocus(Control(kCommand1));
     UpdateWindow(window_);
@@ -300,9 +221,14 @@ NativeWindowState Win32Desktop::NativeState() {
 }
 
 void Win32Desktop::SetNativeState(NativeWindowState state) {
-    ShowWindow(window_, state == NativeWindowState::Minimised ? SW_MINIMIZE
-                        : state == NativeWindowState::Normal  ? SW_RESTORE
-                                                              : SW_MAXIMIZE);
+    ::ShowWindow(window_, state == NativeWindowState::Minimised ? SW_MINIMIZE
+                          : state == NativeWindowState::Normal  ? SW_RESTORE
+                                                                : SW_MAXIMIZE);
+}
+
+bool Win32Desktop::ShownNormal() {
+    return IsWindowVisible(window_) != FALSE && IsIconic(window_) == FALSE &&
+           IsZoomed(window_) == FALSE;
 }
 
 void Win32Desktop::SetBusyPointer(bool busy) {
@@ -323,11 +249,11 @@ void Win32Desktop::SetCommand1Enabled(bool enabled) {
 }
 
 void Win32Desktop::SetLabel1Visible(bool visible) {
-    ShowWindow(Control(kLabel1), visible ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(Control(kLabel1), visible ? SW_SHOW : SW_HIDE);
 }
 
 void Win32Desktop::SetProgressBar1Visible(bool visible) {
-    ShowWindow(Control(kProgressBar1), visible ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(Control(kProgressBar1), visible ? SW_SHOW : SW_HIDE);
 }
 
 void Win32Desktop::SetBarPosition(int value) {

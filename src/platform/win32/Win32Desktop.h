@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/DesktopBase.h"
@@ -15,8 +16,8 @@ namespace platform::win32 {
 
 // The desktop on Windows through the plain Win32 API and Common Controls 6: the native
 // primitives only, the shared rules being DesktopBase's. The window and its controls are in
-// Win32Desktop.cpp, the message loop in MessageLoop.cpp, the program search in
-// ProgramSearch.cpp.
+// Win32Desktop.cpp, the message loop in MessageLoop.cpp, the boxes in MessageBox.cpp, the
+// fonts in Fonts.cpp, the program search in ProgramSearch.cpp.
 class Win32Desktop final : public DesktopBase {
 public:
     explicit Win32Desktop(const WindowDesign& design);
@@ -24,13 +25,10 @@ public:
     Win32Desktop(const Win32Desktop&) = delete;
     Win32Desktop& operator=(const Win32Desktop&) = delete;
 
-    int ShowMessage(std::string_view text, int style) override;
-    void PumpEvents() override;
     void Sleep(std::uint32_t milliseconds) override;
     std::unique_ptr<FileSystemObject> CreateFileSystemObject() override;
     void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
-    void Show() override;
     void SetCommand1Enabled(bool enabled) override;
     void SetLabel1Visible(bool visible) override;
     void SetProgressBar1Visible(bool visible) override;
@@ -46,10 +44,18 @@ protected:
     [[nodiscard]] int PixelsPerInch() const override { return dpi_; }
     [[nodiscard]] PixelFrame Frame() override;
     void SetFrame(const PixelFrame& frame) override;
+    [[nodiscard]] PixelFrame ScreenFrame() override;
+    void ShowWindow() override;
     [[nodiscard]] NativeWindowState NativeState() override;
     void SetNativeState(NativeWindowState state) override;
+    [[nodiscard]] bool ShownNormal() override;
     void SetBusyPointer(bool busy) override;
     void SetBarPosition(int value) override;
+    [[nodiscard]] std::optional<BoxAnswer> ShowBox(std::string_view text,
+                                                   const MessageStyle& style) override;
+    void DispatchPendingEvents() override;
+    void DispatchWindowSystemEvents() override;
+    void PostWake() override;
     [[nodiscard]] std::string WindowsDirectory() override;
     [[nodiscard]] std::string SystemDirectory() override;
     void RunEventLoop() override;
@@ -59,13 +65,11 @@ private:
     friend struct WindowProcedure;
     // The window procedure's answer to one message.
     std::intptr_t Receive(unsigned message, std::uintptr_t w, std::intptr_t l);
-    // One message from the queue: Enter on the focused button presses it.
-    void Translate(const void* message);
+    // One message from the queue, dispatched; Enter on the focused button presses it.
+    void DispatchWithButtonKeys(const void* message);
     void CreateControls();
     // The controls' fonts and places at the window's resolution, again when it changes.
     void ScaleControls();
-    // A message box's answer: a Yes/No box leaves only by Yes or No.
-    int ShowBox(std::string_view text, int style) const;
     // Moves and sizes the window as the program does, and keeps that size (see SetFrame).
     [[nodiscard]] bool Place(int left, int top, int width, int height);
     // A size the window took from outside, put back to the program's (see SetFrame).
@@ -85,7 +89,6 @@ private:
     bool placing_ = false;
     bool busyPointer_ = false;
     bool closeFromUser_ = false;
-    bool shownOnce_ = false;
 };
 
 }  // namespace platform::win32

@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/posix/ProgramSearch.h"
+#include "platform/posix/Signals.h"
 
 namespace platform::xdg {
 
@@ -78,12 +78,7 @@ int ErrnoOf(const GError* error) {
 // In the started program's process before its exec: the signal actions and mask it would have
 // had from the desktop, not the launcher's (which ignores SIGPIPE).
 void DefaultSignals(gpointer /*unused*/) {
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD, SIGALRM}) {
-        ::signal(signal, SIG_DFL);
-    }
+    posix::ResetSignalsToDefaults();
 }
 
 // The launcher's PATH without its relative entries, so that the program is never found in

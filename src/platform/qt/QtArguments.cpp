@@ -1,4 +1,4 @@
-#include "platform/qt/CommandLine.h"
+#include "platform/qt/QtArguments.h"
 
 #include <unistd.h>
 #include <xcb/xcb.h>

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+// The calls the POSIX helpers make that only Linux has, apart from the portable rest: a port to
+// a BSD or macOS puts its own file beside this one.
+namespace platform::linux_calls {
+
+// pipe(2) with O_CLOEXEC and, as asked, O_NONBLOCK on both ends at once; 0 or -1 with errno.
+int MakePipe(int ends[2], int flags);
+// Every descriptor from the lowest on closes at the next exec (async-signal-safe).
+void CloseOnExecFrom(unsigned lowest);
+
+// A one-shot timer that raises the signal, for the signal handlers' grace time.
+bool CreateAlarmTimer(int signal);
+// Arms it for that many milliseconds from now, or disarms it for 0 (async-signal-safe).
+void SetAlarmTimer(long milliseconds);
+void DeleteAlarmTimer();
+
+// The absolute path of the running program's own file into the buffer; its length, or 0.
+std::size_t OwnExecutable(char* buffer, std::size_t size);
+
+}  // namespace platform::linux_calls

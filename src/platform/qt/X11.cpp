@@ -1,0 +1,106 @@
+#include "platform/qt/X11.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace platform::qt {
+namespace {
+
+template <typename Answer>
+using OwnedReply = std::unique_ptr<Answer, decltype(&std::free)>;
+
+// A reply of the X server, freed when it goes.
+template <typename Answer>
+OwnedReply<Answer> Take(Answer* reply) {
+    return OwnedReply<Answer>(reply, &std::free);
+}
+
+}  // namespace
+
+X11::X11() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    connection_ = x11 != nullptr ? x11->connection() : nullptr;
+}
+
+void X11::AwaitServer() const {
+    if (connection_ != nullptr) {
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+}
+
+void X11::AwaitServerWithin(int milliseconds) const {
+    if (connection_ == nullptr) {
+        return;
+    }
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(connection_);
+    xcb_flush(connection_);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    void* reply = nullptr;
+    while (xcb_poll_for_reply(connection_, cookie.sequence, &reply, nullptr) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::free(reply);
+}
+
+void X11::SendWindowAnEvent(std::uintptr_t window) {
+    if (connection_ == nullptr) {
+        return;
+    }
+    if (eventAtom_ == 0) {
+        constexpr char kName[] = "_NURAPON_NUDGE";
+        const auto atom = Take(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr));
+        if (!atom) {
+            return;
+        }
+        eventAtom_ = atom->atom;
+    }
+    const std::uint32_t value = 1;
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
+                        eventAtom_, XCB_ATOM_CARDINAL, 32, 1, &value);
+    xcb_flush(connection_);
+}
+
+bool X11::FramedWhole(std::uintptr_t window) const {
+    if (connection_ == nullptr) {
+        return true;
+    }
+    const auto id = static_cast<xcb_window_t>(window);
+    const auto attributes = Take(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, id), nullptr));
+    const auto own =
+        Take(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr));
+    if (!attributes || !own || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+        return false;
+    }
+    xcb_window_t top = id;
+    while (true) {
+        const auto tree =
+            Take(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, top), nullptr));
+        if (!tree) {
+            return false;
+        }
+        if (tree->parent == tree->root) {
+            break;
+        }
+        top = tree->parent;
+    }
+    const auto frame =
+        Take(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, top), nullptr));
+    return frame && frame->width >= own->width && frame->height >= own->height;
+}
+
+}  // namespace platform::qt

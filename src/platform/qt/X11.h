@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+namespace platform::qt {
+
+// The X server behind Qt's xcb platform, for what Qt does not say: each call does nothing (or
+// answers as a display without a window manager would) where Qt runs on another platform, as
+// offscreen.
+class X11 final {
+public:
+    // Qt's own connection; the application must exist.
+    X11();
+
+    // Waits until the X server has carried out every request sent before: one round trip.
+    void AwaitServer() const;
+    // The same for no longer than that: a display that does not answer is left behind.
+    void AwaitServerWithin(int milliseconds) const;
+    // Has the X server send the window an event, by changing a property of the program's own.
+    void SendWindowAnEvent(std::uintptr_t window);
+    // The window is mapped and the window manager's frame (its ancestor at the top) holds all
+    // of it. A window manager that animates a restore draws the frame smaller until the
+    // animation ends (openbox, its title bar alone), and shows no change of the window's size
+    // before then.
+    [[nodiscard]] bool FramedWhole(std::uintptr_t window) const;
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t eventAtom_ = 0;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/DesktopBase.h"
+
+namespace testing_desktop {
+
+// A backend without a display, as GLFW's null platform and SDL's dummy driver are: the native
+// primitives of DesktopBase kept in memory, so that every shared rule runs as on a real
+// desktop. Its window system realises a frame at once, in whole pixels at 96 dots per inch,
+// with a frame of its own around a client area of at least one pixel; it answers a restore
+// from minimised over a few of its own events, as a window manager that animates it does, and
+// queues input until the event loop or a pump dispatches it.
+class MemoryDesktop final : public platform::DesktopBase {
+public:
+    // What arrives from outside, in the order it arrives.
+    enum class Input { Enter, Space, CloseBox, TaskManagerClose, SessionEnd };
+    // What a user does to a message box that shows.
+    enum class BoxAction { Enter, Escape, CloseBox, Yes, No };
+
+    static constexpr platform::PixelFrame kScreen{0, 0, 1024, 768};
+    static constexpr int kBorder = 3;
+    static constexpr int kTitleBar = 22;
+    // How many of the window manager's own events a restore takes.
+    static constexpr int kRestoreEvents = 3;
+
+    explicit MemoryDesktop(const platform::WindowDesign& design);
+
+    void Sleep(std::uint32_t milliseconds) override;
+    std::unique_ptr<platform::FileSystemObject> CreateFileSystemObject() override;
+    void StartProgram(std::string_view name, int windowStyle) override;
+    void Refresh() override;
+    void SetCommand1Enabled(bool enabled) override;
+    void SetLabel1Visible(bool visible) override;
+    void SetProgressBar1Visible(bool visible) override;
+
+    // From outside.
+    void Arrive(Input input) { inputs_.push_back(input); }
+    void ActOnBox(BoxAction action);
+    // Runs once the next box shows, from its modal loop.
+    std::function<void()> whileNextBoxShows;
+
+    // What the window system shows.
+    struct Screen {
+        bool windowShown = false;
+        bool buttonFocused = false;
+        bool buttonEnabled = true;
+        bool labelShown = false;
+        bool barShown = false;
+        int barPosition = 0;
+        bool busyPointer = false;
+        platform::NativeWindowState state = platform::NativeWindowState::Normal;
+        std::optional<platform::MessageStyle> box;
+        int paints = 0;
+        std::uint32_t sleptMilliseconds = 0;
+        std::vector<std::string> started;
+    };
+    [[nodiscard]] const Screen& Shown() const { return screen_; }
+    [[nodiscard]] platform::PixelFrame RealisedFrame() const { return frame_; }
+
+    std::string windowsDirectory = "C:\\WINDOWS";
+    std::string systemDirectory = "C:\\WINDOWS\\system32";
+    std::set<std::string> existingFiles;
+    std::set<std::string> startablePrograms;
+
+protected:
+    [[nodiscard]] int PixelsPerInch() const override { return 96; }
+    [[nodiscard]] platform::PixelFrame Frame() override { return frame_; }
+    void SetFrame(const platform::PixelFrame& frame) override;
+    [[nodiscard]] platform::PixelFrame ScreenFrame() override { return kScreen; }
+    void ShowWindow() override;
+    [[nodiscard]] platform::NativeWindowState NativeState() override { return screen_.state; }
+    void SetNativeState(platform::NativeWindowState state) override;
+    [[nodiscard]] bool ShownNormal() override;
+    void SetBusyPointer(bool busy) override { screen_.busyPointer = busy; }
+    void SetBarPosition(int value) override { screen_.barPosition = value; }
+    [[nodiscard]] std::optional<platform::BoxAnswer> ShowBox(
+        std::string_view text, const platform::MessageStyle& style) override;
+    void DispatchPendingEvents() override;
+    void DispatchWindowSystemEvents() override;
+    void PostWake() override { wakes_ += 1; }
+    [[nodiscard]] std::string WindowsDirectory() override { return windowsDirectory; }
+    [[nodiscard]] std::string SystemDirectory() override { return systemDirectory; }
+    void RunEventLoop() override;
+    [[noreturn]] void ExitNow(int status, Exit exit) override;
+
+private:
+    void Deliver(Input input);
+
+    platform::PixelFrame frame_;
+    Screen screen_;
+    std::deque<Input> inputs_;
+    int wakes_ = 0;
+    int restoreEventsLeft_ = 0;
+    std::optional<platform::BoxAnswer> boxAnswer_;
+};
+
+}  // namespace testing_desktop
