@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Checks the sources against .clang-format (lint.sh format) or .clang-tidy (lint.sh tidy BUILD).
+# Checks the sources against .clang-format (lint.sh format) or .clang-tidy (lint.sh tidy BUILD):
+# tidy checks the sources that BUILD compiles, with BUILD's compiler's own headers where it is a
+# cross compiler (the Windows build's mingw-w64).
 set -eu
 cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench -name '*.cpp' -o -name '*.h')
@@ -9,12 +11,23 @@ case "${1:-}" in
         ;;
     tidy)
         build=${2:?the build folder with compile_commands.json}
-        # The sources of that build; the Windows ones are checked by their own build.
+        compiler=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["command"].split()[0])' \
+            "$build/compile_commands.json")
+        target=$("$compiler" -dumpmachine)
+        extra=()
+        if [ "$target" != "$(c++ -dumpmachine)" ]; then
+            # clang-tidy parses for the target with the cross compiler's C++ library.
+            extra+=(--extra-arg-before=--target="$target" --extra-arg-before=-nostdinc++)
+            while read -r folder; do
+                extra+=(--extra-arg-before=-isystem"$folder")
+            done < <(echo | "$compiler" -xc++ -E -v - 2>&1 |
+                sed -n '/#include <...> search starts here/,/End of search/p' | grep '/c++' | sed 's/^ //')
+        fi
         printf '%s\n' "${sources[@]}" | grep '\.cpp$' |
             while read -r file; do
                 grep -q "\"file\": \"$PWD/$file\"" "$build/compile_commands.json" && echo "$file"
             done |
-            xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null |
+            xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet "${extra[@]}" 2>/dev/null |
             { ! grep -E '(warning|error):' -A3; }
         ;;
     *)

@@ -1,8 +1,5 @@
 #include "platform/qt/QtArguments.h"
 
-#include <unistd.h>
-#include <xcb/xcb.h>
-
 #include <QCommandLineParser>
 #include <QStringList>
 #include <cstdio>
@@ -10,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/qt/X11.h"
 #include "resources/CommandLine.h"
 
 namespace platform::qt {
@@ -69,10 +67,7 @@ void RequireX11Display(int argc, char** argv) {
     if (display == nullptr) {
         display = std::getenv("DISPLAY");
     }
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!opened) {
+    if (!X11::DisplayOpens(display)) {
         Print(stderr, resources::NoDisplay(display != nullptr ? display : ""));
         std::exit(EXIT_FAILURE);
     }

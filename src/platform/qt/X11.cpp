@@ -32,6 +32,13 @@ X11::X11() {
     connection_ = x11 != nullptr ? x11->connection() : nullptr;
 }
 
+bool X11::DisplayOpens(const char* name) {
+    xcb_connection_t* connection = xcb_connect(name, nullptr);
+    const bool opened = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return opened;
+}
+
 void X11::AwaitServer() const {
     if (connection_ != nullptr) {
         std::free(

@@ -14,6 +14,10 @@ public:
     // Qt's own connection; the application must exist.
     X11();
 
+    // Whether an X display of that name (the default where none) accepts a connection; before
+    // any application exists.
+    [[nodiscard]] static bool DisplayOpens(const char* name);
+
     // Waits until the X server has carried out every request sent before: one round trip.
     void AwaitServer() const;
     // The same for no longer than that: a display that does not answer is left behind.

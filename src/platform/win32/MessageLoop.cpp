@@ -104,7 +104,7 @@ std::intptr_t Win32Desktop::Receive(unsigned message, std::uintptr_t w, std::int
 }
 
 // Enter presses the focused button, as Space does.
-void Win32Desktop::DispatchWithButtonKeys(const void* queued) {
+void Win32Desktop::DispatchWithButtonKeys(const void* queued) const {
     const MSG& message = *static_cast<const MSG*>(queued);
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
         message.hwnd == Control(kCommand1)) {

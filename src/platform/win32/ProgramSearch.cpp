@@ -82,7 +82,7 @@ void StartFromSearchFolders(std::string_view bareName, int windowStyle) {
     const std::wstring program = Wide(bareName);
     for (const std::wstring& folder : SearchFolders(
              Directory(GetSystemDirectoryW), Directory(GetWindowsDirectoryW), PathVariable())) {
-        const std::wstring file = folder + L"\\" + program;
+        const std::wstring file = std::wstring(folder).append(L"\\").append(program);
         if (IsFile(file) && Start(file, program, windowStyle)) {
             return;
         }

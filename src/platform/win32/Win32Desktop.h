@@ -66,7 +66,7 @@ private:
     // The window procedure's answer to one message.
     std::intptr_t Receive(unsigned message, std::uintptr_t w, std::intptr_t l);
     // One message from the queue, dispatched; Enter on the focused button presses it.
-    void DispatchWithButtonKeys(const void* message);
+    void DispatchWithButtonKeys(const void* message) const;
     void CreateControls();
     // The controls' fonts and places at the window's resolution, again when it changes.
     void ScaleControls();
