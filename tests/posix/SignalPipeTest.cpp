@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace platform::posix {
@@ -104,6 +107,71 @@ TEST_F(SignalEndTest, AClosedPipeOfTheLaunchersOwnEndsNothing) {
             std::exit(3);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+// No queued signal, hence no POSIX timer (ulimit -i 0).
+void ForbidQueuedSignals() {
+    rlimit none{};
+    ::setrlimit(RLIMIT_SIGPENDING, &none);
+}
+
+// Signals arriving faster than the GUI thread takes them (it takes none here) start the grace
+// time once: the end comes within it of the first, whether or not a POSIX timer can be made.
+TEST_F(SignalEndTest, AStormOfSignalsDoesNotPutTheEndOff) {
+    for (const bool timers : {true, false}) {
+        EXPECT_EXIT(
+            {
+                if (!timers) {
+                    ForbidQueuedSignals();
+                }
+                SignalPipe pipe;
+                pipe.DeliverToEventLoop();
+                const auto start = std::chrono::steady_clock::now();
+                while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+                    ::raise(SIGTERM);
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                }
+                std::exit(2);  // the storm outlived the grace time
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (timers ? "with" : "without") << " a POSIX timer";
+    }
+}
+
+TEST_F(SignalEndTest, AnotherProcesssAlarmSignalIsNoEnd) {
+    EXPECT_EXIT(
+        {
+            SignalPipe pipe;
+            pipe.DeliverToEventLoop();
+            ::kill(::getpid(), SIGALRM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+// nohup: the terminal's hang-up is ignored as whoever started the program asked; the others
+// still end it.
+TEST_F(SignalEndTest, AnEndSignalIgnoredByWhoeverStartedTheProgramStaysIgnored) {
+    EXPECT_EXIT(
+        {
+            ::signal(SIGHUP, SIG_IGN);
+            {
+                const SignalPipe pipe;
+                ::raise(SIGHUP);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            struct sigaction after {};
+            ::sigaction(SIGHUP, nullptr, &after);
+            if (after.sa_handler != SIG_IGN) {
+                std::exit(4);
+            }
+            SignalPipe pipe;
+            pipe.SetEndStatus(5);
+            ::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        },
+        ::testing::ExitedWithCode(5), "");
 }
 
 }  // namespace

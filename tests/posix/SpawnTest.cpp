@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +84,40 @@ TEST_F(SpawnTest, TheProgramStartsWithOnlyTheStandardDescriptorsAndInputFromDevN
     EXPECT_EQ(descriptors.size(), 4U) << ::testing::PrintToString(descriptors);
     EXPECT_TRUE(descriptors.contains(0) && descriptors.contains(1) && descriptors.contains(2));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child was left to reap";
+}
+
+// Whatever the launcher ignores or blocks (as inherited from whoever started it), the program
+// has every default action, an empty mask and a session of its own.
+TEST_F(SpawnTest, TheProgramHasTheDefaultSignalActionsAnEmptyMaskAndItsOwnSession) {
+    const fs::path stub = root_ / "signals";
+    std::ofstream(stub) << "#!/bin/sh\n"
+                        << "{ /bin/grep -E '^Sig(Ign|Blk):' /proc/$$/status\n"
+                        << "  /bin/cut -d' ' -f6 /proc/$$/stat\n"
+                        << "  echo $$\n"
+                        << "} > " << Report() << ".part && mv " << Report() << ".part " << Report()
+                        << "\n";
+    fs::permissions(stub, fs::perms::owner_all);
+    const auto oldQuit = ::signal(SIGQUIT, SIG_IGN);
+    const auto oldUser = ::signal(SIGUSR1, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    EXPECT_EQ(SpawnDetached(stub.string(), "signals"), 0);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ::signal(SIGQUIT, oldQuit);
+    ::signal(SIGUSR1, oldUser);
+
+    std::istringstream report(WaitForReport());
+    std::string ignored, mask, session, pid;
+    std::getline(report, mask);
+    std::getline(report, ignored);
+    std::getline(report, session);
+    std::getline(report, pid);
+    EXPECT_EQ(ignored, "SigIgn:\t0000000000000000");
+    EXPECT_EQ(mask, "SigBlk:\t0000000000000000");
+    EXPECT_EQ(session, pid) << "the program leads a session of its own";
 }
 
 // The second fork happens in the first child: a fork that fails from its second call on fails

@@ -8,8 +8,10 @@ namespace platform::posix {
 // signals are unblocked and a signal ends the process itself with the end status; once the
 // event loop watches the pipe (DeliverToEventLoop), the handler only writes the signal's
 // number into a non-blocking pipe for the GUI thread, and ends the process itself only when
-// the GUI thread has not taken the signal within a grace time (blocked on the display, say).
-// The launcher ignores SIGPIPE while it lives: a closed log pipe ends nothing.
+// the GUI thread has not taken the signal within a grace time (blocked on the display, say),
+// counted from the first signal it has not taken. An end signal that whoever started the
+// program ignores (nohup) stays ignored. The launcher ignores SIGPIPE while it lives: a closed
+// log pipe ends nothing.
 class SignalPipe final {
 public:
     static constexpr int kGraceMilliseconds = 300;

@@ -17,15 +17,16 @@ std::int16_t CloseReasonOf(int signal) {
     return signal == SIGHUP ? kUnloadAppWindows : kUnloadAppTaskManager;
 }
 
+// Every signal, not only those the launcher handles: whoever started the launcher may have
+// left others ignored (SIGQUIT, SIGUSR1), which a new program must not inherit.
 void ResetSignalsToDefaults() {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (const int signal : kEndSignals) {
-        ::signal(signal, SIG_DFL);
-    }
-    for (const int signal : {kGraceSignal, SIGPIPE, SIGCHLD}) {
-        ::signal(signal, SIG_DFL);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) {
+            ::signal(signal, SIG_DFL);
+        }
     }
 }
 

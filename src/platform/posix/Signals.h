@@ -17,7 +17,8 @@ inline constexpr int kGraceSignal = SIGALRM;
 std::int16_t CloseReasonOf(int signal);
 
 // In a started program's process, between fork and exec (only async-signal-safe calls): the
-// signal actions and mask that it would have had from the desktop, not the launcher's.
+// default action for every signal and an empty mask, as a program started by the desktop has,
+// not the launcher's.
 void ResetSignalsToDefaults();
 
 // Ends the process at once with the status, the standard streams flushed. In a build with
