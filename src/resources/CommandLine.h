@@ -32,4 +32,21 @@ inline std::string NoDisplay(std::string_view display) {
     return line.append("ヌラポンには X11 か XWayland が必要です。\n");
 }
 
+// On standard error, when the Qt platform asked for (QT_QPA_PLATFORM, -platform) has no plugin.
+inline std::string NoPlatform(std::string_view platform) {
+    return std::string("nurapon: Qt のプラットフォーム「")
+        .append(platform)
+        .append("」が見つかりません。\n");
+}
+
+// On standard error, when too few files can be opened for the program to run.
+inline std::string TooFewDescriptors(long limit) {
+    return std::string("nurapon: 開けるファイルの数が少なすぎます (上限 ")
+        .append(std::to_string(limit))
+        .append(")。ulimit -n を大きくしてください。\n");
+}
+
+// On standard error, when --help or --version cannot be written.
+inline constexpr std::string_view kCannotWrite = "nurapon: 標準出力に書き込めません。\n";
+
 }  // namespace resources

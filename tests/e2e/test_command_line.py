@@ -1,6 +1,7 @@
 """What the program does with a command line and without a display."""
 
 import os
+import resource
 import signal
 import subprocess
 import time
@@ -9,7 +10,7 @@ import unittest
 from desktop import program_path
 
 
-def run(arguments=(), **changes):
+def run(arguments=(), preexec=None, **changes):
     env = dict(os.environ)
     for name, value in changes.items():
         if value is None:
@@ -17,7 +18,7 @@ def run(arguments=(), **changes):
         else:
             env[name] = value
     return subprocess.run([program_path(), *arguments], env=env, capture_output=True,
-                          text=True, timeout=20)
+                          text=True, timeout=20, preexec_fn=preexec)
 
 
 class CommandLineTest(unittest.TestCase):
@@ -46,6 +47,49 @@ class CommandLineTest(unittest.TestCase):
                 self.assertIn("X11", lines[0])
                 if changes.get("DISPLAY"):
                     self.assertIn(changes["DISPLAY"], lines[0])
+
+    def test_help_or_version_that_cannot_be_written_is_status_1(self):
+        for arguments in (["--help"], ["--version"]):
+            with self.subTest(arguments=arguments, into="/dev/full"):
+                with open("/dev/full", "w") as full:
+                    done = subprocess.run([program_path(), *arguments], stdout=full,
+                                          stderr=subprocess.PIPE, text=True, timeout=20)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+            with self.subTest(arguments=arguments, into="a closed pipe"):
+                reading, writing = os.pipe()
+                os.close(reading)
+                done = subprocess.run([program_path(), *arguments], stdout=writing,
+                                      stderr=subprocess.PIPE, text=True, timeout=20)
+                os.close(writing)
+                self.assertEqual(done.returncode, 1)
+
+    # Where Qt would abort with a core, one line and status 1.
+    def test_a_platform_without_its_plugin_is_one_line_and_status_1(self):
+        cases = {
+            "QT_QPA_PLATFORM": ([], dict(QT_QPA_PLATFORM="nosuchplatform")),
+            "-platform": (["-platform", "nosuchplatform"], {}),
+            "--platform=": (["--platform=nosuchplatform"], {}),
+            "a list of them": ([], dict(QT_QPA_PLATFORM="nosuchplatform;another:option=1")),
+        }
+        for name, (arguments, changes) in cases.items():
+            with self.subTest(name):
+                done = run(arguments, **changes)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertIn("nosuchplatform", done.stderr)
+                self.assertNotIn("core", done.stderr)
+
+    # Where GLib would abort and Qt hang at the first box.
+    def test_too_few_files_to_open_is_one_line_and_status_1(self):
+        for limit in (5, 11, 20):
+            with self.subTest(limit=limit):
+                done = run(preexec=lambda limit=limit: resource.setrlimit(
+                    resource.RLIMIT_NOFILE, (limit, limit)))
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stderr.splitlines(),
+                                 [f"nurapon: 開けるファイルの数が少なすぎます (上限 {limit})。"
+                                  "ulimit -n を大きくしてください。"])
 
     def test_the_offscreen_platform_runs(self):
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")

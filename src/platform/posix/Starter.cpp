@@ -4,10 +4,12 @@
 // blocks SIGTERM, SIGINT and SIGHUP and executes the program proper, which the blocked mask
 // and any signal pending on it survive; the program unblocks them once its handlers stand
 // (posix/SignalPipe), and a signal that came meanwhile ends it then, with status 0.
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +23,16 @@ int main(int /*argc*/, char** argv) {
         sigaddset(&ends, signal);
     }
     sigprocmask(SIG_BLOCK, &ends, nullptr);
+
+    // A standard descriptor that whoever started the program left closed would be taken by
+    // the first file the program opens (its signal pipe, its X connection), and what it
+    // writes to standard output or error would go there: each is /dev/null instead.
+    for (int standard = STDIN_FILENO; standard <= STDERR_FILENO; ++standard) {
+        if (fcntl(standard, F_GETFD) == -1 && errno == EBADF &&
+            open("/dev/null", standard == STDIN_FILENO ? O_RDONLY : O_WRONLY) != standard) {
+            return 127;
+        }
+    }
 
     // The program proper lies at the same place relative to this file in the build and in the
     // installation.

@@ -1,0 +1,54 @@
+"""Hostile starts: closed standard descriptors, ignored signals, a missing platform, few
+descriptors. Each case is what an unlucky user's desktop, or an attacker, can start the program
+with; each prints what it saw."""
+
+import os
+import signal
+import subprocess
+import time
+import unittest
+
+from desktop import TITLE, WORKING_WIDTH, ProgramTest, program_path, wait_for
+
+
+class HostileStartTest(ProgramTest):
+    def start_with(self, preexec=None, **popen):
+        popen.setdefault("stdout", subprocess.DEVNULL)
+        popen.setdefault("stderr", subprocess.DEVNULL)
+        self.process = subprocess.Popen([program_path()], env=self.env, preexec_fn=preexec,
+                                        **popen)
+
+    def opens(self):
+        window = wait_for(lambda: self.display.windows_titled(TITLE), 10)
+        return bool(window) and bool(wait_for(
+            lambda: self.display.frame_geometry(window[0])[2] == WORKING_WIDTH, 10))
+
+    # Qt writes to standard error from the start: its logging is on, and it warns of the
+    # runtime folder that is not set.
+    def test_closed_standard_descriptors_leave_the_start_and_the_end_clean(self):
+        self.env["QT_LOGGING_RULES"] = "qt.qpa.*=true"
+        self.env.pop("XDG_RUNTIME_DIR", None)
+        for closed in ((0,), (2,), (1, 2), (0, 1, 2)):
+            with self.subTest(closed=closed):
+                self.start_with(lambda closed=closed: [os.close(fd) for fd in closed])
+                self.assertTrue(self.opens(), f"no window with {closed} closed")
+                started = time.monotonic()
+                self.process.send_signal(signal.SIGTERM)
+                self.assertEqual(self.process.wait(timeout=5), 0)
+                print(f"\ndescriptors {closed} closed: opened; SIGTERM ended it in "
+                      f"{time.monotonic() - started:.3f} s", flush=True)
+
+    # nohup: the terminal's hang-up stays ignored; SIGTERM still ends the program.
+    def test_a_hang_up_ignored_by_whoever_started_it_stays_ignored(self):
+        self.start_with(lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        self.assertTrue(self.opens())
+        self.process.send_signal(signal.SIGHUP)
+        time.sleep(0.5)
+        self.assertIsNone(self.process.poll(), "SIGHUP ended it under nohup")
+        self.assertTrue(self.display.windows_titled(TITLE))
+        self.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.process.wait(timeout=5), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
