@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// What the program says on its command line, which it otherwise does not use.
+// What the program says on its command line, which it otherwise does not use, and on standard
+// error.
 namespace resources {
 
 inline constexpr std::string_view kHelp =
@@ -48,5 +49,12 @@ inline std::string TooFewDescriptors(long limit) {
 
 // On standard error, when --help or --version cannot be written.
 inline constexpr std::string_view kCannotWrite = "nurapon: 標準出力に書き込めません。\n";
+
+// On standard error, when the desktop's database is left unread.
+inline std::string MimeAppsListTooLarge(std::string_view path) {
+    return std::string("nurapon: 「")
+        .append(path)
+        .append("」が大きすぎるので、デスクトップのアプリケーション設定を読みません。\n");
+}
 
 }  // namespace resources

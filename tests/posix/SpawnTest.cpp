@@ -66,7 +66,7 @@ TEST_F(SpawnTest, TheProgramStartsWithOnlyTheStandardDescriptorsAndInputFromDevN
     const int leaked = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(leaked, 3);
     ::setenv("NURAPON_SPAWN_MARKER", "inherited", 1);
-    EXPECT_EQ(SpawnDetached(stub_.string(), "stub"), 0);
+    EXPECT_EQ(SpawnDetached(stub_.string(), {"stub"}), 0);
     ::close(leaked);
     ::unsetenv("NURAPON_SPAWN_MARKER");
 
@@ -104,7 +104,7 @@ TEST_F(SpawnTest, TheProgramHasTheDefaultSignalActionsAnEmptyMaskAndItsOwnSessio
     sigaddset(&blocked, SIGUSR2);
     sigset_t before;
     ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
-    EXPECT_EQ(SpawnDetached(stub.string(), "signals"), 0);
+    EXPECT_EQ(SpawnDetached(stub.string(), {"signals"}), 0);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::signal(SIGQUIT, oldQuit);
     ::signal(SIGUSR1, oldUser);
@@ -133,7 +133,7 @@ pid_t ForkOnce() {
 
 TEST_F(SpawnTest, AFailedSecondForkIsAFailureAndStartsNothing) {
     const SpawnCalls failingSecondFork{ForkOnce, SystemSpawnCalls().pipe};
-    EXPECT_EQ(SpawnDetached(stub_.string(), "stub", failingSecondFork), EAGAIN);
+    EXPECT_EQ(SpawnDetached(stub_.string(), {"stub"}, failingSecondFork), EAGAIN);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(Report()));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);

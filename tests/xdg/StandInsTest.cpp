@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -43,21 +45,26 @@ public:
         Stub("windows", "raster-one");
         Stub("elsewhere", "raster-two");
         Stub("bin", "xterm");
-        Entry("editor.desktop", "Plain Editor", "plain-editor %F", "TextEditor;",
-              "MimeType=text/plain;\n");
+        // One that D-Bus would activate (its name is a bus name): started by its command line.
+        Entry("org.nurapon.test.Editor.desktop", "Plain Editor", "plain-editor %F", "TextEditor;",
+              "MimeType=text/plain;\nDBusActivatable=true\n");
         Entry("raster-two.desktop", "Raster Two", (root / "elsewhere/raster-two").string(),
               "Graphics;RasterGraphics;", "Terminal=true\n");
         Entry("raster-one.desktop", "Raster One", (root / "windows/raster-one").string() + " %U",
               "Graphics;RasterGraphics;");
         Entry("vector.desktop", "Vector", "plain-editor", "Graphics;VectorGraphics;");
         std::ofstream(root / "config/mimeapps.list")
-            << "[Default Applications]\ntext/plain=editor.desktop\n";
+            << "[Default Applications]\ntext/plain=org.nurapon.test.Editor.desktop\n";
     }
     void TearDown() override { fs::remove_all(root); }
 
+    // Each writes its name and arguments into the log, and its session and process id into a
+    // file of its own.
     void Stub(const char* folder, const std::string& name) const {
         const fs::path file = root / folder / name;
-        std::ofstream(file) << "#!/bin/sh\necho \"" << name << " $*\" >> " << Log() << "\n";
+        std::ofstream(file) << "#!/bin/sh\necho \"" << name << " $*\" >> " << Log() << "\n"
+                            << "echo \"$(/bin/cut -d' ' -f6 /proc/$$/stat) $$\" > "
+                            << (root / (name + ".session")).string() << "\n";
         fs::permissions(file, fs::perms::owner_all);
     }
     void Entry(const std::string& id, const std::string& name, const std::string& exec,
@@ -171,6 +178,41 @@ TEST_F(StandInsTest, NotepadIsTheDefaultApplicationForPlainTextStartedWithoutAFi
     EXPECT_THAT(Started(1), ElementsAre("plain-editor "));
 }
 
+// As a program found on PATH: it outlives the launcher's terminal and its Ctrl-C.
+TEST_F(StandInsTest, ADatabaseApplicationRunsInASessionOfItsOwn) {
+    fs::remove(Root() / "plain-editor.session");
+    StartStandIn("NOTEPAD.EXE");
+    ASSERT_THAT(Started(1), ElementsAre("plain-editor "));
+    std::string session;
+    std::string process;
+    for (int tries = 0; tries < 100 && session.empty(); ++tries) {
+        std::ifstream(Root() / "plain-editor.session") >> session >> process;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(session, process) << "it leads its own session";
+    EXPECT_NE(session, std::to_string(::getsid(0)));
+}
+
+// A session bus that takes the connection and never answers holds nothing up.
+TEST_F(StandInsTest, AHungSessionBusHoldsNoStartUp) {
+    const int bus = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (Root() / "hung-bus").string();
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(bus, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(bus, 8), 0);
+    const std::string saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    StartStandIn("NOTEPAD.EXE");
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    ::close(bus);
+    EXPECT_THAT(Started(1), ElementsAre("plain-editor "));
+    EXPECT_LT(took, std::chrono::seconds(1));
+}
+
 TEST_F(StandInsTest, AProgramOfTheNamesOwnOnPathComesFirst) {
     g_desktop->Stub("mine", "notepad");
     ::setenv("PATH", ((Root() / "mine").string() + ":" + (Root() / "bin").string()).c_str(), 1);
@@ -208,6 +250,63 @@ TEST_F(StandInsTest, AnEntryForATerminalStartsInATerminal) {
     ASSERT_EQ(programs[0].Id(), "raster-two.desktop");
     EXPECT_EQ(programs[0].Launch(), 0);
     EXPECT_THAT(Started(1), ElementsAre("xterm -e " + (Root() / "elsewhere/raster-two").string()));
+}
+
+// The terminal is found as every program is: never in the current directory, nor through a
+// relative PATH entry.
+TEST_F(StandInsTest, TheTerminalIsFoundInTheAbsolutePathEntriesOnly) {
+    const fs::path here = Root() / "here";
+    fs::create_directories(here / "rel");
+    for (const fs::path& planted : {here / "xterm", here / "rel/xterm"}) {
+        std::ofstream(planted) << "#!/bin/sh\necho planted >> " << g_desktop->Log() << "\n";
+        fs::permissions(planted, fs::perms::owner_all);
+    }
+    const fs::path saved = fs::current_path();
+    fs::current_path(here);
+    ::setenv("PATH", ("rel:.::" + (Root() / "bin").string()).c_str(), 1);
+    const auto programs = PaintPrograms({"raster-two"});
+    ASSERT_FALSE(programs.empty());
+    EXPECT_EQ(programs[0].Launch(), 0);
+    fs::current_path(saved);
+    EXPECT_THAT(Started(1), ElementsAre("xterm -e " + (Root() / "elsewhere/raster-two").string()));
+    fs::remove_all(here);
+}
+
+// In a process of their own, on a database changed before GIO first reads it.
+class FreshDatabaseTest : public StandInsTest {
+protected:
+    void SetUp() override {
+        StandInsTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+// A hidden entry is a deleted one: the default editor it was is none.
+TEST_F(FreshDatabaseTest, AHiddenDefaultIsNeverStarted) {
+    EXPECT_EXIT(
+        {
+            std::ofstream(Root() / "data/applications/org.nurapon.test.Editor.desktop",
+                          std::ios::app)
+                << "Hidden=true\n";
+            std::exit(DefaultTextEditor() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A mimeapps.list too large for any user is left unread, with one line on standard error.
+TEST_F(FreshDatabaseTest, AnOversizedMimeAppsListIsLeftUnread) {
+    EXPECT_EXIT(
+        {
+            std::ofstream list(Root() / "config/mimeapps.list", std::ios::app);
+            list << "[Added Associations]\n";
+            for (int line = 0; line < 40000; ++line) {
+                list << "x-nurapon/type-" << line << "=org.nurapon.test.Editor.desktop\n";
+            }
+            list.close();
+            const bool found = DefaultTextEditor().has_value() || !PaintPrograms({}).empty();
+            std::exit(found ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "mimeapps.list」が大きすぎる");
 }
 
 TEST_F(StandInsTest, WithNothingOfTheKindTheNameIsNotFound) {

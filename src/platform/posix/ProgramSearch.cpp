@@ -59,7 +59,7 @@ bool StartFirstOnPath(const std::vector<std::string>& names, std::string_view as
             if (!IsExecutableFile(file)) {
                 continue;
             }
-            const int error = SpawnDetached(file, name);
+            const int error = SpawnDetached(file, {name});
             if (error == 0) {
                 return true;
             }

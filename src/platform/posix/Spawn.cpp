@@ -46,12 +46,18 @@ bool IsResourceError(int error) {
     return error == EMFILE || error == ENFILE || error == EAGAIN || error == ENOMEM;
 }
 
-int SpawnDetached(const std::string& file, const std::string& argument0, const SpawnCalls& calls) {
+int SpawnDetached(const std::string& file, const std::vector<std::string>& arguments,
+                  const SpawnCalls& calls) {
     int report[2];
     if (calls.pipe(report, 0) != 0) {
         return errno;
     }
-    std::vector<char*> argv{const_cast<char*>(argument0.c_str()), nullptr};
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     const pid_t child = calls.fork();
     if (child == 0) {
         ::close(report[0]);

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace platform::posix {
 
@@ -14,12 +15,13 @@ struct SpawnCalls {
 };
 const SpawnCalls& SystemSpawnCalls();
 
-// Starts the file detached: a child that forks the program and exits at once, so nothing is
-// left to reap. The program gets a clean start: its own session, standard input from
-// /dev/null, standard output and error as the launcher has them, no other descriptor, the
-// default signal actions and mask, and the launcher's environment. Returns 0 once the program
+// Starts the file with the arguments (the first is the name it runs under), detached: a child
+// that forks the program and exits at once, so nothing is left to reap. The program gets a
+// clean start: its own session and process group, standard input from /dev/null, standard
+// output and error as the launcher has them, no other descriptor, the default action of every
+// signal and an empty mask, and the launcher's environment. Returns 0 once the program
 // runs, or the errno of what failed: the pipe, either fork, or the exec.
-int SpawnDetached(const std::string& file, const std::string& argument0,
+int SpawnDetached(const std::string& file, const std::vector<std::string>& arguments,
                   const SpawnCalls& calls = SystemSpawnCalls());
 
 // Whether an error is the system's lack of resources (descriptors, processes, memory) rather

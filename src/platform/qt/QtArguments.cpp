@@ -81,9 +81,10 @@ QString ChosenPlatform(int argc, char** argv) {
 
 // Whether one of the platforms has its plugin where Qt looks for it.
 bool PlatformPluginExists(const QString& platforms) {
-    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")};
-    for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(),
-                                                                         Qt::SkipEmptyParts)) {
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                        QStringLiteral("/platforms")};
+    for (const QString& path :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
         folders.append(path + QStringLiteral("/platforms"));
     }
     if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty()) {

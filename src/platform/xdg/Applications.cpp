@@ -1,15 +1,20 @@
 #include "platform/xdg/Applications.h"
 
-#include <fcntl.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/posix/ProgramSearch.h"
-#include "platform/posix/Signals.h"
+#include "platform/posix/Spawn.h"
+#include "resources/CommandLine.h"
 
 namespace platform::xdg {
 
@@ -23,15 +28,21 @@ struct Application::Info {
 
 namespace {
 
+// A mimeapps.list larger than this is no user's choice but a fault or an attack: reading it
+// would hold the launcher for seconds and take hundreds of megabytes.
+constexpr off_t kLargestMimeAppsList = 1 << 20;
+
 Application Wrap(GAppInfo* owned) {
     return Application(std::make_shared<Application::Info>(owned));
 }
 
+GDesktopAppInfo* DesktopEntry(GAppInfo* app) {
+    return G_IS_DESKTOP_APP_INFO(app) ? G_DESKTOP_APP_INFO(app) : nullptr;
+}
+
 bool HasCategory(GAppInfo* app, std::string_view category) {
-    if (!G_IS_DESKTOP_APP_INFO(app)) {
-        return false;
-    }
-    const char* categories = g_desktop_app_info_get_categories(G_DESKTOP_APP_INFO(app));
+    GDesktopAppInfo* entry = DesktopEntry(app);
+    const char* categories = entry != nullptr ? g_desktop_app_info_get_categories(entry) : nullptr;
     std::string_view rest = categories != nullptr ? categories : "";
     while (!rest.empty()) {
         const auto semicolon = rest.find(';');
@@ -48,47 +59,147 @@ std::string Basename(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// GLib's spawn errors as errno values.
-int ErrnoOf(const GError* error) {
-    if (error == nullptr || error->domain != G_SPAWN_ERROR) {
-        return EIO;
+// The absolute file a command names: as it stands, or found in the absolute PATH entries
+// where it is bare; a relative path names nothing, as it would mean the current directory.
+std::optional<std::string> ExecutableOf(std::string_view command) {
+    if (command.starts_with('/')) {
+        std::string file(command);
+        return posix::IsExecutableFile(file) ? std::optional(file) : std::nullopt;
     }
-    switch (error->code) {
-        case G_SPAWN_ERROR_NOENT:
-        case G_SPAWN_ERROR_NOTDIR:
-            return ENOENT;
-        case G_SPAWN_ERROR_ACCES:
-        case G_SPAWN_ERROR_PERM:
-            return EACCES;
-        case G_SPAWN_ERROR_NOEXEC:
-            return ENOEXEC;
-        case G_SPAWN_ERROR_FORK:
-            return EAGAIN;
-        case G_SPAWN_ERROR_NOMEM:
-            return ENOMEM;
-        case G_SPAWN_ERROR_MFILE:
-            return EMFILE;
-        case G_SPAWN_ERROR_NFILE:
-            return ENFILE;
-        default:
-            return EIO;
-    }
+    return posix::FindOnPath(command);
 }
 
-// In the started program's process before its exec: the signal actions and mask it would have
-// had from the desktop, not the launcher's (which ignores SIGPIPE).
-void DefaultSignals(gpointer /*unused*/) {
-    posix::ResetSignalsToDefaults();
+// The entry's command line without a file to open: its field codes for files and URLs go,
+// %i, %c and %k stand for the icon, the name and the entry's file, %% for a percent sign.
+std::optional<std::vector<std::string>> CommandLineOf(GDesktopAppInfo* entry) {
+    char* exec = g_desktop_app_info_get_string(entry, "Exec");
+    gchar** words = nullptr;
+    const bool parsed = exec != nullptr && g_shell_parse_argv(exec, nullptr, &words, nullptr);
+    g_free(exec);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    std::vector<std::string> arguments;
+    for (gchar** word = words; *word != nullptr; ++word) {
+        const std::string_view code(*word);
+        if (code == "%i") {
+            if (char* icon = g_desktop_app_info_get_string(entry, "Icon")) {
+                arguments.emplace_back("--icon");
+                arguments.emplace_back(icon);
+                g_free(icon);
+            }
+            continue;
+        }
+        if (code == "%c") {
+            arguments.emplace_back(g_app_info_get_name(G_APP_INFO(entry)));
+            continue;
+        }
+        if (code == "%k") {
+            const char* file = g_desktop_app_info_get_filename(entry);
+            arguments.emplace_back(file != nullptr ? file : "");
+            continue;
+        }
+        std::string argument;
+        for (std::size_t i = 0; i < code.size(); ++i) {
+            if (code[i] != '%') {
+                argument += code[i];
+            } else if (i + 1 < code.size() && code[++i] == '%') {
+                argument += '%';
+            }
+        }
+        if (!argument.empty() || code.empty()) {
+            arguments.push_back(argument);
+        }
+    }
+    g_strfreev(words);
+    if (arguments.empty()) {
+        return std::nullopt;
+    }
+    return arguments;
 }
 
-// The launcher's PATH without its relative entries, so that the program is never found in
-// the current directory.
-std::string AbsolutePath() {
-    std::string path;
-    for (const std::string& folder : posix::SearchFolders()) {
-        path.append(path.empty() ? "" : ":").append(folder);
+// The terminals a Terminal=true entry runs in, each with the option after which its command
+// follows, found by the same search as every program.
+struct Terminal {
+    std::string_view name;
+    std::string_view option;
+};
+constexpr std::array<Terminal, 11> kTerminals{{
+    {"x-terminal-emulator", "-e"},
+    {"gnome-terminal", "--"},
+    {"mate-terminal", "-x"},
+    {"xfce4-terminal", "-x"},
+    {"tilix", "-e"},
+    {"konsole", "-e"},
+    {"nxterm", "-e"},
+    {"color-xterm", "-e"},
+    {"rxvt", "-e"},
+    {"dtterm", "-e"},
+    {"xterm", "-e"},
+}};
+
+std::optional<std::vector<std::string>> InATerminal(std::vector<std::string> command) {
+    for (const Terminal& terminal : kTerminals) {
+        if (const auto file = posix::FindOnPath(terminal.name)) {
+            std::vector<std::string> arguments{*file, std::string(terminal.option)};
+            arguments.insert(arguments.end(), command.begin(), command.end());
+            return arguments;
+        }
     }
-    return path;
+    return std::nullopt;
+}
+
+bool OversizedFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && status.st_size > kLargestMimeAppsList;
+}
+
+std::vector<std::string> Folders(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    std::string_view rest = value != nullptr && *value != '\0' ? value : fallback;
+    std::vector<std::string> folders;
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        folders.emplace_back(rest.substr(0, colon));
+        rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+    }
+    return folders;
+}
+
+// The first mimeapps.list (of any desktop's) in the folders where GIO reads them that is too
+// large to read; empty where there is none.
+std::string OversizedMimeAppsList() {
+    std::vector<std::string> folders;
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable != nullptr ? homeVariable : "";
+    for (const auto& folder : Folders("XDG_CONFIG_HOME", (home + "/.config").c_str())) {
+        folders.push_back(folder);
+    }
+    for (const auto& folder : Folders("XDG_CONFIG_DIRS", "/etc/xdg")) {
+        folders.push_back(folder);
+    }
+    for (const auto& folder : Folders("XDG_DATA_HOME", (home + "/.local/share").c_str())) {
+        folders.push_back(folder + "/applications");
+    }
+    for (const auto& folder : Folders("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
+        folders.push_back(folder + "/applications");
+    }
+    std::vector<std::string> names{"mimeapps.list"};
+    for (const auto& desktop : Folders("XDG_CURRENT_DESKTOP", "")) {
+        std::string lower(desktop);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        names.push_back(lower + "-mimeapps.list");
+    }
+    for (const auto& folder : folders) {
+        for (const auto& name : names) {
+            std::string path = std::string(folder).append("/").append(name);
+            if (OversizedFile(path)) {
+                return path;
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -103,48 +214,54 @@ std::optional<std::string> Application::Executable() const {
     if (executable == nullptr || *executable == '\0') {
         return std::nullopt;
     }
-    if (executable[0] == '/') {
-        return posix::IsExecutableFile(executable) ? std::optional<std::string>(executable)
-                                                   : std::nullopt;
-    }
-    return posix::FindOnPath(executable);
+    return ExecutableOf(executable);
 }
 
+// Started as the PATH's programs are (posix::SpawnDetached), not through GIO's launch: that
+// one leaves the program in the launcher's session, finds a terminal through relative PATH
+// entries, waits on the session bus (for ever, if it hangs), and reports an activation over
+// D-Bus that starts nothing as a success.
 int Application::Launch() const {
-    if (!Executable()) {
+    GDesktopAppInfo* entry = DesktopEntry(info_->app);
+    if (entry == nullptr) {
         return ENOENT;
     }
-    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (input < 0) {
-        return errno;
+    std::optional<std::vector<std::string>> command = CommandLineOf(entry);
+    const std::optional<std::string> file = command ? ExecutableOf(command->front()) : std::nullopt;
+    if (!file) {
+        return ENOENT;
     }
-    GAppLaunchContext* context = g_app_launch_context_new();
-    g_app_launch_context_setenv(context, "PATH", AbsolutePath().c_str());
-    GError* error = nullptr;
-    gboolean started = FALSE;
-    if (G_IS_DESKTOP_APP_INFO(info_->app)) {
-        started = g_desktop_app_info_launch_uris_as_manager_with_fds(
-            G_DESKTOP_APP_INFO(info_->app), nullptr, context, G_SPAWN_DEFAULT, DefaultSignals,
-            nullptr, nullptr, nullptr, input, -1, -1, &error);
-    } else {
-        started = g_app_info_launch(info_->app, nullptr, context, &error);
+    command->front() = *file;
+    if (g_desktop_app_info_get_boolean(entry, "Terminal") != FALSE) {
+        command = InATerminal(*command);
+        if (!command) {
+            return ENOENT;
+        }
     }
-    const int result = started != FALSE ? 0 : ErrnoOf(error);
-    g_clear_error(&error);
-    g_object_unref(context);
-    ::close(input);
-    return result;
+    return posix::SpawnDetached(command->front(), *command);
 }
 
 std::optional<Application> DefaultTextEditor() {
+    if (!DatabaseReadable()) {
+        return std::nullopt;
+    }
     GAppInfo* app = g_app_info_get_default_for_type("text/plain", FALSE);
     if (app == nullptr) {
+        return std::nullopt;
+    }
+    // A hidden entry is a deleted one (the Desktop Entry rules).
+    GDesktopAppInfo* entry = DesktopEntry(app);
+    if (entry != nullptr && g_desktop_app_info_get_is_hidden(entry) != FALSE) {
+        g_object_unref(app);
         return std::nullopt;
     }
     return Wrap(app);
 }
 
 std::vector<Application> PaintPrograms(const std::vector<std::string>& knownFirst) {
+    if (!DatabaseReadable()) {
+        return {};
+    }
     std::vector<std::pair<std::size_t, GAppInfo*>> ranked;
     GList* all = g_app_info_get_all();
     for (GList* entry = all; entry != nullptr; entry = entry->next) {
@@ -167,6 +284,15 @@ std::vector<Application> PaintPrograms(const std::vector<std::string>& knownFirs
         programs.push_back(Wrap(app));
     }
     return programs;
+}
+
+bool DatabaseReadable() {
+    const std::string oversized = OversizedMimeAppsList();
+    if (!oversized.empty()) {
+        std::fputs(resources::MimeAppsListTooLarge(oversized).c_str(), stderr);
+        std::fflush(stderr);
+    }
+    return oversized.empty();
 }
 
 }  // namespace platform::xdg

@@ -20,16 +20,23 @@ public:
     // The absolute file the entry runs, found in the absolute PATH entries where the entry
     // names it bare; none when it is not installed.
     [[nodiscard]] std::optional<std::string> Executable() const;
-    // Starts it as the desktop would, without a file: in a terminal where the entry says so,
-    // detached, with standard input from /dev/null and no descriptor above 2. Returns an errno
-    // value when it could not be started (ENOENT where the program is missing), 0 once it runs.
+    // Starts its command line without a file, in a terminal where the entry says so, as
+    // posix::SpawnDetached starts a program; the command and the terminal are found in the
+    // absolute PATH entries only, and an entry that D-Bus would activate is started by its
+    // command line too. Returns an errno value when it could not be started (ENOENT where the
+    // program or the terminal is missing), 0 once it runs.
     [[nodiscard]] int Launch() const;
 
 private:
     std::shared_ptr<Info> info_;
 };
 
-// The user's default application for plain text, if there is one.
+// Whether the database can be read at all: not when one of its mimeapps.list files is larger
+// than any sane one (1 MiB), which is then said in one line on standard error. Where it cannot,
+// the two below find nothing.
+bool DatabaseReadable();
+
+// The user's default application for plain text, if there is one that is not hidden.
 std::optional<Application> DefaultTextEditor();
 // The installed applications of the category RasterGraphics: the known paint programs first,
 // in the order given, then any other in the database's order.
