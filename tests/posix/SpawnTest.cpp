@@ -90,9 +90,12 @@ TEST_F(SpawnTest, TheProgramStartsWithOnlyTheStandardDescriptorsAndInputFromDevN
 // has every default action, an empty mask and a session of its own.
 TEST_F(SpawnTest, TheProgramHasTheDefaultSignalActionsAnEmptyMaskAndItsOwnSession) {
     const fs::path stub = root_ / "signals";
+    // Builtins only: a shell waiting for a command of its own blocks its signals meanwhile.
     std::ofstream(stub) << "#!/bin/sh\n"
-                        << "{ /bin/grep -E '^Sig(Ign|Blk):' /proc/$$/status\n"
-                        << "  /bin/cut -d' ' -f6 /proc/$$/stat\n"
+                        << "{ while read -r key value; do\n"
+                        << "    case $key in SigBlk:|SigIgn:) echo \"$key $value\";; esac\n"
+                        << "  done < /proc/$$/status\n"
+                        << "  read -r stat < /proc/$$/stat; set -- $stat; echo \"$6\"\n"
                         << "  echo $$\n"
                         << "} > " << Report() << ".part && mv " << Report() << ".part " << Report()
                         << "\n";
@@ -115,8 +118,8 @@ TEST_F(SpawnTest, TheProgramHasTheDefaultSignalActionsAnEmptyMaskAndItsOwnSessio
     std::getline(report, ignored);
     std::getline(report, session);
     std::getline(report, pid);
-    EXPECT_EQ(ignored, "SigIgn:\t0000000000000000");
-    EXPECT_EQ(mask, "SigBlk:\t0000000000000000");
+    EXPECT_EQ(ignored, "SigIgn: 0000000000000000");
+    EXPECT_EQ(mask, "SigBlk: 0000000000000000");
     EXPECT_EQ(session, pid) << "the program leads a session of its own";
 }
 

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,13 +61,13 @@ public:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Each writes its name and arguments into the log, and its session and process id into a
-    // file of its own.
+    // Each writes its session and process id into a file of its own, then its name and
+    // arguments into the log.
     void Stub(const char* folder, const std::string& name) const {
         const fs::path file = root / folder / name;
-        std::ofstream(file) << "#!/bin/sh\necho \"" << name << " $*\" >> " << Log() << "\n"
-                            << "echo \"$(/bin/cut -d' ' -f6 /proc/$$/stat) $$\" > "
-                            << (root / (name + ".session")).string() << "\n";
+        std::ofstream(file) << "#!/bin/sh\necho \"$(/bin/cut -d' ' -f6 /proc/$$/stat) $$\" > "
+                            << (root / (name + ".session")).string() << "\n"
+                            << "echo \"" << name << " $*\" >> " << Log() << "\n";
         fs::permissions(file, fs::perms::owner_all);
     }
     void Entry(const std::string& id, const std::string& name, const std::string& exec,
@@ -211,6 +214,28 @@ TEST_F(StandInsTest, AHungSessionBusHoldsNoStartUp) {
     ::close(bus);
     EXPECT_THAT(Started(1), ElementsAre("plain-editor "));
     EXPECT_LT(took, std::chrono::seconds(1));
+}
+
+// A session bus that runs but has no service for the entry, which GIO would ask to activate it
+// and report as started: the entry's command line starts it.
+TEST_F(StandInsTest, AnEntryThatDBusWouldActivateStartsByItsCommandLine) {
+    std::FILE* daemon =
+        ::popen("/usr/bin/dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+    ASSERT_NE(daemon, nullptr);
+    char address[512] = {};
+    char pid[32] = {};
+    const bool read = std::fgets(address, sizeof address, daemon) != nullptr &&
+                      std::fgets(pid, sizeof pid, daemon) != nullptr;
+    ::pclose(daemon);
+    ASSERT_TRUE(read) << "no dbus-daemon";
+    address[std::strcspn(address, "\n")] = '\0';
+    const std::string saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+    StartStandIn("NOTEPAD.EXE");
+    const auto started = Started(1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    ::kill(std::atoi(pid), SIGTERM);
+    EXPECT_THAT(started, ElementsAre("plain-editor "));
 }
 
 TEST_F(StandInsTest, AProgramOfTheNamesOwnOnPathComesFirst) {
