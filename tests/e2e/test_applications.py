@@ -2,11 +2,16 @@
 config folder with desktop entries and a mimeapps.list, and a PATH with none of the names the
 program knows. Each stub records its descriptors and its environment."""
 
+import fcntl
 import os
+import signal
+import subprocess
 import tempfile
+import termios
+import time
 import unittest
 
-from desktop import READY, ProgramTest, wait_for
+from desktop import READY, TITLE, WORKING_WIDTH, ProgramTest, program_path, wait_for
 
 PAINT = "じゃあ、いっしょに準備しておいたペイントを開きます。（強制）"
 NO_PAINT = "ペイントが見つからなかったのでやっぱりメモ帳にします。"
@@ -110,6 +115,61 @@ class PaintElsewhereTest(ApplicationsTest):
         records = self.started(1)
         self.assertEqual(len(records), 1, records)
         self.assert_clean_start(records[0], "text-tool")
+
+
+def alive(pid):
+    """Running, not a zombie that nobody has reaped yet."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+class TerminalTest(ApplicationsTest):
+    """The program started from a terminal, which is its controlling terminal: the editor it
+    starts from the database outlives the terminal's Ctrl-C and the terminal's end."""
+
+    def start(self):
+        self.master, slave = os.openpty()
+
+        def own_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        self.process = subprocess.Popen([program_path()], env=self.env, stdin=slave,
+                                        stdout=slave, stderr=slave, preexec_fn=own_terminal)
+        os.close(slave)
+        window = wait_for(lambda: self.display.windows_titled(TITLE), 10)
+        self.assertTrue(window, "the window did not open")
+        self.window = window[0]
+        wait_for(lambda: self.display.frame_geometry(self.window)[2] == WORKING_WIDTH, 10)
+        return self.window
+
+    def test_the_started_editor_outlives_ctrl_c_and_the_terminals_end(self):
+        pid_file = self.log + ".pid"
+        editor = os.path.join(os.path.dirname(self.log), "bin", "text-tool")
+        with open(editor, "w") as stub:
+            stub.write(f'#!/bin/sh\necho $$ > "{pid_file}.part" && mv "{pid_file}.part" '
+                       f'"{pid_file}"\nexec sleep 30\n')
+        boxes = self.run_to_ready()
+        boxes.answer("y", READY, timeout=15)
+        self.assertTrue(wait_for(lambda: os.path.exists(pid_file), 5), "nothing started")
+        with open(pid_file) as file:
+            editor_pid = int(file.read())
+        try:
+            os.write(self.master, b"\x03")  # Ctrl-C
+            self.assertEqual(self.exit_status(5), 0)
+            os.close(self.master)  # the terminal's end: a hang-up for its session
+            time.sleep(0.5)
+            self.assertTrue(alive(editor_pid), "the editor went with the terminal")
+            print(f"\nthe editor {editor_pid} outlived Ctrl-C and the terminal's end",
+                  flush=True)
+        finally:
+            try:
+                os.kill(editor_pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,8 +87,17 @@ TEST_F(SpawnTest, TheProgramStartsWithOnlyTheStandardDescriptorsAndInputFromDevN
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child was left to reap";
 }
 
-// Whatever the launcher ignores or blocks (as inherited from whoever started it), the program
-// has every default action, an empty mask and a session of its own.
+// The kernel's form of a signal action, to set one that the C library keeps to itself.
+struct KernelAction {
+    void (*handler)(int) = SIG_DFL;
+    unsigned long flags = 0;
+    void (*restorer)() = nullptr;
+    unsigned long mask = 0;
+};
+
+// Whatever the launcher ignores or blocks (as inherited from whoever started it: a package
+// build ignores glibc's own 32 and 33), the program has every default action, an empty mask
+// and a session of its own.
 TEST_F(SpawnTest, TheProgramHasTheDefaultSignalActionsAnEmptyMaskAndItsOwnSession) {
     const fs::path stub = root_ / "signals";
     // Builtins only: a shell waiting for a command of its own blocks its signals meanwhile.
@@ -102,6 +112,13 @@ TEST_F(SpawnTest, TheProgramHasTheDefaultSignalActionsAnEmptyMaskAndItsOwnSessio
     fs::permissions(stub, fs::perms::owner_all);
     const auto oldQuit = ::signal(SIGQUIT, SIG_IGN);
     const auto oldUser = ::signal(SIGUSR1, SIG_IGN);
+    KernelAction ignore;
+    ignore.handler = SIG_IGN;
+    KernelAction oldReserved[2];
+    for (const int reserved : {32, 33}) {
+        ::syscall(SYS_rt_sigaction, reserved, &ignore, &oldReserved[reserved - 32],
+                  sizeof ignore.mask);
+    }
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGUSR2);
@@ -111,6 +128,10 @@ TEST_F(SpawnTest, TheProgramHasTheDefaultSignalActionsAnEmptyMaskAndItsOwnSessio
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::signal(SIGQUIT, oldQuit);
     ::signal(SIGUSR1, oldUser);
+    for (const int reserved : {32, 33}) {
+        ::syscall(SYS_rt_sigaction, reserved, &oldReserved[reserved - 32], nullptr,
+                  sizeof ignore.mask);
+    }
 
     std::istringstream report(WaitForReport());
     std::string ignored, mask, session, pid;

@@ -24,6 +24,19 @@ void CloseOnExecFrom(unsigned lowest) {
     ::syscall(SYS_close_range, lowest, ~0U, CLOSE_RANGE_CLOEXEC);
 }
 
+// The kernel's own form of the action: no C library in between.
+struct KernelAction {
+    void (*handler)(int) = SIG_DFL;
+    unsigned long flags = 0;
+    void (*restorer)() = nullptr;
+    unsigned long mask = 0;
+};
+
+void SetDefaultAction(int signal) {
+    const KernelAction action;
+    ::syscall(SYS_rt_sigaction, signal, &action, nullptr, sizeof action.mask);
+}
+
 bool CreateAlarmTimer(int signal) {
     sigevent expiry{};
     expiry.sigev_notify = SIGEV_SIGNAL;

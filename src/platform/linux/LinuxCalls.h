@@ -11,6 +11,10 @@ int MakePipe(int ends[2], int flags);
 // Every descriptor from the lowest on closes at the next exec (async-signal-safe).
 void CloseOnExecFrom(unsigned lowest);
 
+// The signal's default action, also for the signals the C library keeps to itself (32 and 33
+// on glibc), which it will not let signal(2) touch (async-signal-safe).
+void SetDefaultAction(int signal);
+
 // A one-shot timer that raises the signal, for the signal handlers' grace time.
 bool CreateAlarmTimer(int signal);
 // Arms it for that many milliseconds from now, or disarms it for 0 (async-signal-safe).

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/Values.h"
+#include "platform/linux/LinuxCalls.h"
 
 namespace platform::posix {
 
@@ -24,8 +25,8 @@ void ResetSignalsToDefaults() {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (signal != SIGKILL && signal != SIGSTOP) {
-            ::signal(signal, SIG_DFL);
+        if (signal != SIGKILL && signal != SIGSTOP && ::signal(signal, SIG_DFL) == SIG_ERR) {
+            linux_calls::SetDefaultAction(signal);
         }
     }
 }
