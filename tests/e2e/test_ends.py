@@ -1,9 +1,8 @@
-"""Ends that are never lost: a signal from the first instant, with the signals blocked by
-whoever started the program, with the X server stopped, with standard error on a closed pipe,
-and with hardly any descriptors left. Each prints what it measured."""
+"""Ends that are never lost: with the signals blocked by whoever started the program, with the
+X server stopped, with standard error on a closed pipe, and with hardly any descriptors left
+(a signal from the first instant is test_early_signals.py's). Each prints what it measured."""
 
 import os
-import random
 import resource
 import signal
 import subprocess
@@ -24,30 +23,6 @@ class EndsTest(ProgramTest):
         self.assertEqual(status, 0)
         self.assertLess(elapsed, limit)
         return elapsed
-
-    def signal_after_exec(self, rng, low, high):
-        process = subprocess.Popen([program_path()], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(rng.uniform(low, high))
-        process.send_signal(rng.choice([signal.SIGTERM, signal.SIGINT, signal.SIGHUP]))
-        return process.wait(timeout=10)
-
-    def test_a_signal_at_any_moment_of_the_start_ends_the_program_with_status_0(self):
-        # From the starter's first instruction on (well within a millisecond of the exec).
-        rng = random.Random(13)
-        statuses = {}
-        for _ in range(200):
-            status = self.signal_after_exec(rng, 0.001, 0.05)
-            statuses[status] = statuses.get(status, 0) + 1
-        # Before it, in the microseconds between the exec and the first instruction of any
-        # program, the kernel alone decides: measured, not required.
-        first = {}
-        for _ in range(50):
-            status = self.signal_after_exec(rng, 0.0, 0.001)
-            first[status] = first.get(status, 0) + 1
-        print(f"\nsignals 1-50 ms after exec: exit statuses {statuses}; "
-              f"0-1 ms: {first}", flush=True)
-        self.assertEqual(statuses, {0: 200})
 
     def test_signals_blocked_by_the_starter_still_end_the_program(self):
         def block():
