@@ -255,14 +255,15 @@ int DesktopBase::WindowState() {
     return kStateNormal;
 }
 
-// What follows a restore from minimised (the goodbye's shrink) is seen once the window manager
-// shows the window whole again.
+// What follows a restore (the goodbye's shrink) starts from the normal window: from minimised
+// it is seen once the window manager shows the window whole again, from maximised once it has
+// given it back its own size.
 void DesktopBase::SetWindowState(int state) {
     const NativeWindowState wanted = state == kStateNormal      ? NativeWindowState::Normal
                                      : state == kStateMinimized ? NativeWindowState::Minimised
                                                                 : NativeWindowState::Maximised;
     const bool restoring =
-        wanted != NativeWindowState::Minimised && NativeState() == NativeWindowState::Minimised;
+        wanted == NativeWindowState::Normal && NativeState() != NativeWindowState::Normal;
     SetNativeState(wanted);
     if (restoring) {
         AwaitWindowSystem([this] { return ShownNormal(); }, kRestoreTimeout);

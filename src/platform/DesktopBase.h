@@ -108,8 +108,9 @@ protected:
     virtual void ShowWindow() = 0;
     [[nodiscard]] virtual NativeWindowState NativeState() = 0;
     virtual void SetNativeState(NativeWindowState state) = 0;
-    // Whether the window manager shows the window in the normal state, whole: a restore that
-    // it animates is not over until then.
+    // Whether the window manager shows the window in the normal state, whole and at its own
+    // size: a restore that it animates, or that gives back the size in a later step, is not
+    // over until then.
     [[nodiscard]] virtual bool ShownNormal() = 0;
     virtual void SetBusyPointer(bool busy) = 0;
     // A value already checked against the bar's range.

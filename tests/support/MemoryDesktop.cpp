@@ -80,8 +80,8 @@ void MemoryDesktop::ShowWindow() {
 }
 
 void MemoryDesktop::SetNativeState(platform::NativeWindowState state) {
-    if (screen_.state == platform::NativeWindowState::Minimised &&
-        state != platform::NativeWindowState::Minimised) {
+    if (screen_.state != platform::NativeWindowState::Normal &&
+        state == platform::NativeWindowState::Normal) {
         restoreEventsLeft_ = kRestoreEvents;
     }
     screen_.state = state;

@@ -16,7 +16,7 @@ namespace testing_desktop {
 // primitives of DesktopBase kept in memory, so that every shared rule runs as on a real
 // desktop. Its window system realises a frame at once, in whole pixels at 96 dots per inch,
 // with a frame of its own around a client area of at least one pixel; it answers a restore
-// from minimised over a few of its own events, as a window manager that animates it does, and
+// to the normal state over a few of its own events, as a window manager that animates it does, and
 // queues input until the event loop or a pump dispatches it.
 class MemoryDesktop final : public platform::DesktopBase {
 public:
@@ -64,6 +64,8 @@ public:
     };
     [[nodiscard]] const Screen& Shown() const { return screen_; }
     [[nodiscard]] platform::PixelFrame RealisedFrame() const { return frame_; }
+    // Whether a restore to the normal state has been shown whole by the window manager.
+    [[nodiscard]] bool RestoreShown() const { return restoreEventsLeft_ == 0; }
 
     std::string windowsDirectory = "C:\\WINDOWS";
     std::string systemDirectory = "C:\\WINDOWS\\system32";

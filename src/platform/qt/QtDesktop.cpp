@@ -234,7 +234,8 @@ void QtDesktop::SetNativeState(NativeWindowState state) {
 }
 
 bool QtDesktop::ShownNormal() {
-    return !window_->isMinimized() && x11_.FramedWhole(window_->winId());
+    return !window_->isMinimized() && !window_->isMaximized() &&
+           window_->size() == window_->minimumSize() && x11_.FramedWhole(window_->winId());
 }
 
 void QtDesktop::SetBusyPointer(bool busy) {
