@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <thread>
@@ -139,6 +140,12 @@ void DesktopBase::CentreOnScreen() {
     if (centred != now) {
         SetFrame(centred);
     }
+}
+
+void DesktopBase::EndForDestroyedWindow() {
+    std::fputs(std::string(resources::kWindowDestroyed).c_str(), stderr);
+    ExitNow(EXIT_FAILURE, Exit::AtOnce);
+    std::abort();  // a backend's ExitNow never returns
 }
 
 // Logging off and a task manager end the program at once, waiting for nothing; every other end

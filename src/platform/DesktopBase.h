@@ -88,6 +88,9 @@ protected:
     // the handler leaves Cancel at 0. Once the failure report is showing, any close request
     // ends the program with the failure status instead.
     void RaiseClose(std::int16_t unloadMode);
+    // The window destroyed by another program: one line on standard error, then the end with
+    // status 1, whatever runs or shows.
+    [[noreturn]] void EndForDestroyedWindow();
     // A close request that the toolkit wants answered at once (Qt's close event): refused
     // now, and raised from the event loop once no handler of the program is running, or by
     // the next PumpEvents, whichever comes first.

@@ -20,6 +20,10 @@ inline constexpr std::string_view kInvalidPropertyValue = "プロパティの値
 inline constexpr std::string_view kMessageBoxFailed = "メッセージボックスを表示できません。";
 inline constexpr std::string_view kWindowNotPlaced = "ウィンドウを移動できません。";
 
+// On standard error, when another program has destroyed the window.
+inline constexpr std::string_view kWindowDestroyed =
+    "nurapon: ウィンドウがほかのプログラムに壊されたので終了します。\n";
+
 // The one form of an error about a named file: the name in corner brackets.
 inline std::string FileNotFound(std::string_view name) {
     return std::string("ファイル「").append(name).append("」が見つかりません。");

@@ -8,7 +8,8 @@ import subprocess
 import time
 import unittest
 
-from desktop import TITLE, WORKING_WIDTH, ProgramTest, program_path, wait_for
+from desktop import (TITLE, WORKING_WIDTH, Boxes, ProgramTest, press, program_path,
+                     wait_for)
 
 
 class HostileStartTest(ProgramTest):
@@ -48,6 +49,49 @@ class HostileStartTest(ProgramTest):
         self.assertTrue(self.display.windows_titled(TITLE))
         self.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.process.wait(timeout=5), 0)
+
+
+class WindowDestroyedTest(ProgramTest):
+    """Another client destroys the window (xdotool windowclose): the program ends with status 1
+    and one line on standard error, at once, whatever it was doing."""
+
+    def start(self):
+        self.process = subprocess.Popen([program_path()], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True)
+        window = wait_for(lambda: self.display.windows_titled(TITLE), 10)
+        self.assertTrue(window, "the window did not open")
+        self.window = window[0]
+        wait_for(lambda: self.display.frame_geometry(self.window)[2] == WORKING_WIDTH, 10)
+        return self.window
+
+    def destroyed_ends(self, moment):
+        started = time.monotonic()
+        subprocess.run(["xdotool", "windowclose", str(self.window.id)], timeout=10)
+        status = self.process.wait(timeout=5)
+        elapsed = time.monotonic() - started
+        errors = self.process.stderr.read().splitlines()
+        self.assertEqual(status, 1, moment)
+        self.assertEqual([line for line in errors if line.startswith("nurapon:")],
+                         ["nurapon: ウィンドウがほかのプログラムに壊されたので終了します。"])
+        self.assertLess(elapsed, 1.0)
+        print(f"\ndestroyed from outside, {moment}: status 1 in {elapsed:.3f} s", flush=True)
+
+    def test_idle(self):
+        self.start()
+        self.destroyed_ends("idle")
+
+    def test_with_a_box_showing(self):
+        window = self.start()
+        boxes = Boxes(self)
+        press(window, "Return")
+        self.assertIsNotNone(boxes.wait())
+        self.destroyed_ends("a box showing")
+
+    def test_during_a_run(self):
+        self.start_run()
+        time.sleep(1)
+        self.destroyed_ends("a run")
 
 
 if __name__ == "__main__":

@@ -53,6 +53,24 @@ private:
     std::function<void()> onWake_;
 };
 
+// Sees the X server's word that the window is gone (another client destroyed it), which Qt
+// itself takes no notice of.
+class DestructionWatch final : public QAbstractNativeEventFilter {
+public:
+    DestructionWatch(const QWidget& window, std::function<void()> onDestroyed)
+        : window_(window), onDestroyed_(std::move(onDestroyed)) {}
+    bool nativeEventFilter(const QByteArray& type, void* event, qintptr* /*result*/) override {
+        if (type == "xcb_generic_event_t" && X11::IsDestructionOf(event, window_.winId())) {
+            onDestroyed_();
+        }
+        return false;
+    }
+
+private:
+    const QWidget& window_;
+    std::function<void()> onDestroyed_;
+};
+
 }  // namespace
 
 QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
@@ -78,6 +96,9 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
                              }
                          });
     }
+    destructionWatch_ =
+        std::make_unique<DestructionWatch>(*window_, [this] { EndForDestroyedWindow(); });
+    application_.installNativeEventFilter(destructionWatch_.get());
     QObject::connect(&application_, &QGuiApplication::commitDataRequest, wakeReceiver_.get(),
                      [this](QSessionManager&) { RaiseClose(kUnloadAppWindows); });
     signals_.DeliverToEventLoop();

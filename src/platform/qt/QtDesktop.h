@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cstdint>
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<LauncherWindow> window_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     std::unique_ptr<QObject> wakeReceiver_;
+    std::unique_ptr<QAbstractNativeEventFilter> destructionWatch_;
 };
 
 }  // namespace platform::qt

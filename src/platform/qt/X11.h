@@ -29,6 +29,8 @@ public:
     // animation ends (openbox, its title bar alone), and shows no change of the window's size
     // before then.
     [[nodiscard]] bool FramedWhole(std::uintptr_t window) const;
+    // Whether a native event of Qt's ("xcb_generic_event_t") says that the window is gone.
+    [[nodiscard]] static bool IsDestructionOf(const void* event, std::uintptr_t window);
 
 private:
     xcb_connection_t* connection_ = nullptr;
