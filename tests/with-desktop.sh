@@ -4,21 +4,40 @@
 # all ended afterwards. The command's exit status is the script's.
 set -u
 if [ -z "${WITH_DESKTOP_SESSION:-}" ]; then
+    # The session's bus, and every service it starts, writes into a file of its own, not into
+    # the caller's output: a service that outlives the session must not keep the caller (ctest
+    # reads the output to its end) waiting. The command gets the caller's output as 8 and 9.
     export WITH_DESKTOP_SESSION=1
-    exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+    session_log=$(mktemp)
+    dbus-run-session -- "$0" "$@" 8>&1 9>&2 >"$session_log" 2>&1 </dev/null
+    status=$?
+    grep -v 'Failed to set fd limit' "$session_log" >&2
+    rm -f "$session_log"
+    exit "$status"
 fi
 
 workdir=$(mktemp -d)
+# Ends the desktop's programs: asked first, then, after two seconds, told.
 cleanup() {
+    local pids=() pid
     for pid in ${a11y_pid:-} ${wm_pid:-} ${x_pid:-}; do
-        kill "$pid" 2>/dev/null
+        kill "$pid" 2>/dev/null && pids+=("$pid")
     done
+    for _ in $(seq 40); do
+        local alive=0
+        for pid in "${pids[@]}"; do
+            kill -0 "$pid" 2>/dev/null && alive=1
+        done
+        [ "$alive" = 0 ] && break
+        sleep 0.05
+    done
+    kill -KILL "${pids[@]}" 2>/dev/null
     wait 2>/dev/null || true
     rm -rf "$workdir"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" >/dev/null 2>&1 8>&- 9>&- &
 x_pid=$!
 # The tests that stop the display need to know it.
 export WITH_DESKTOP_X_PID=$x_pid
@@ -38,8 +57,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it).
 case "${NURAPON_TEST_WM:-openbox}" in
-    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
-    xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & ;;
+    openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 8>&- 9>&- & ;;
     *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
 esac
 wm_pid=$!
@@ -51,17 +70,17 @@ done
 
 # A service the session bus starts on demand (the accessibility bus among them, should it be
 # asked for first) runs on this display and in this runtime folder, not the caller's.
-dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR
+dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR 8>&- 9>&-
 
 # Programs on this desktop show their widgets to the accessibility interface. Ready once the
 # accessibility bus has put its address on the screen, so that the first program started
 # finds it and does not have it started for itself.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 8>&- 9>&- &
 a11y_pid=$!
 for _ in $(seq 100); do
     xprop -root AT_SPI_BUS 2>/dev/null | grep -q '=' && break
     sleep 0.05
 done
 
-"$@"
+"$@" >&8 2>&9 8>&- 9>&-

@@ -11,6 +11,8 @@ inline constexpr std::string_view kOkButton = "OK";
 inline constexpr std::string_view kYesButton = "はい(&Y)";
 inline constexpr std::string_view kNoButton = "いいえ(&N)";
 
+// What a screen reader calls the application (its window's caption).
+inline constexpr std::string_view kApplicationName = "ヌラポン";
 // What a screen reader calls the progress bar.
 inline constexpr std::string_view kProgressBarName = "進行状況";
 

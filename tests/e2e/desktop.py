@@ -296,7 +296,7 @@ def box_contents():
 
     desktop = pyatspi.Registry.getDesktop(0)
     for application in _accessible_children(desktop):
-        if application is None or application.name != "nurapon":
+        if application is None or application.name != TITLE:
             continue
         for window in _accessible_children(application):
             if window is None or window.getRoleName() != "alert":

@@ -3,7 +3,8 @@
 import subprocess
 import unittest
 
-from desktop import WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, TITLE, program_path
+from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, TITLE, program_path,
+                     wait_for)
 
 
 class WindowTest(ProgramTest):
@@ -25,6 +26,36 @@ class WindowTest(ProgramTest):
         # Centred but for the final width's shift and the whole-pixel drift of the steps.
         self.assertLess(abs(x + width / 2 - screen_width / 2), 30)
         self.assertLess(abs(y + height / 2 - screen_height / 2), 30)
+
+    # What a screen reader hears, through AT-SPI: the application by its name, its window a
+    # frame, its bar a progress bar with nothing to do.
+    def test_a_screen_reader_hears_the_application_by_its_name_and_its_window_as_a_frame(self):
+        import pyatspi
+
+        self.start()
+
+        def ours():
+            desktop = pyatspi.Registry.getDesktop(0)
+            found = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+            return [app for app in found if app is not None and app.name == TITLE]
+
+        applications = wait_for(ours, 5)
+        self.assertTrue(applications, "no application named ヌラポン")
+        windows = [applications[0].getChildAtIndex(i)
+                   for i in range(applications[0].childCount)]
+        roles = [(w.getRoleName(), w.name) for w in windows if w is not None]
+        self.assertIn(("frame", TITLE), roles)
+        # The bar is read-only: it offers a screen reader nothing to do, no Increase, no Decrease.
+        frame = next(w for w in windows if w is not None and w.getRoleName() == "frame")
+        bars = [frame.getChildAtIndex(i) for i in range(frame.childCount)]
+        bars = [b for b in bars if b is not None and b.getRoleName() == "progress bar"]
+        self.assertEqual([(b.name, b.description) for b in bars], [("進行状況", "0%")])
+        try:
+            actions = bars[0].queryAction()
+            names = [actions.getName(i) for i in range(actions.nActions)]
+        except NotImplementedError:
+            names = []
+        self.assertEqual(names, [])
 
     def test_the_program_idles_with_one_window_and_no_dialog(self):
         self.start()

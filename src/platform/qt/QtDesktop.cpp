@@ -17,6 +17,7 @@
 
 #include "platform/Values.h"
 #include "platform/posix/Signals.h"
+#include "platform/qt/Accessibility.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/xdg/StandIns.h"
 
@@ -81,6 +82,7 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     QApplication::setApplicationName(QStringLiteral("nurapon"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.nurapon.Nurapon"));
     QApplication::setQuitOnLastWindowClosed(false);
+    DescribeToScreenReaders();
     window_ = std::make_unique<LauncherWindow>(design, LayOutControls());
     wakeReceiver_ = std::make_unique<WakeReceiver>([this] { Wake(); });
     window_->onClick = [this] { RaiseClick(); };
