@@ -196,8 +196,9 @@ class ProgramTest(unittest.TestCase):
         self.env = env
 
     def start(self):
+        self.stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen([program_path()], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
         window = wait_for(lambda: self.display.windows_titled(TITLE), 10)
         self.assertTrue(window, "the window did not open; " + seen(self.display, self.process))
         self.window = window[0]
@@ -222,6 +223,11 @@ class ProgramTest(unittest.TestCase):
             self.process.kill()
             self.process.wait(timeout=5)
         self.display.x.close()
+
+    def errors(self):
+        """What the program has written on its standard error."""
+        self.stderr.seek(0)
+        return self.stderr.read().decode("utf-8", "replace")
 
     def exit_status(self, timeout=5):
         return self.process.wait(timeout=timeout)

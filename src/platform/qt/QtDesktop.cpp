@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
-#include <QSessionManager>
 #include <QWindow>
 #include <chrono>
 #include <cmath>
@@ -77,7 +76,8 @@ private:
 QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     : DesktopBase(design),
       arguments_(argc, argv),
-      application_(arguments_.Count(), arguments_.Values()) {
+      application_(arguments_.Count(), arguments_.Values(),
+                   [this] { RaiseClose(kUnloadAppWindows); }) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QApplication::setApplicationName(QStringLiteral("nurapon"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.nurapon.Nurapon"));
@@ -101,8 +101,6 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     destructionWatch_ =
         std::make_unique<DestructionWatch>(*window_, [this] { EndForDestroyedWindow(); });
     application_.installNativeEventFilter(destructionWatch_.get());
-    QObject::connect(&application_, &QGuiApplication::commitDataRequest, wakeReceiver_.get(),
-                     [this](QSessionManager&) { RaiseClose(kUnloadAppWindows); });
     signals_.DeliverToEventLoop();
 }
 

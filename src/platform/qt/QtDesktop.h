@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
-#include <QApplication>
 #include <QSocketNotifier>
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "platform/posix/SignalPipe.h"
 #include "platform/qt/LauncherWindow.h"
 #include "platform/qt/QtArguments.h"
+#include "platform/qt/SessionApplication.h"
 #include "platform/qt/X11.h"
 
 namespace platform::qt {
@@ -70,7 +70,7 @@ private:
     // First of all: from here on a signal ends the program.
     posix::SignalPipe signals_;
     QtArguments arguments_;
-    QApplication application_;
+    SessionApplication application_;
     X11 x11_;
     std::unique_ptr<LauncherWindow> window_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
