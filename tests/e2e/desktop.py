@@ -138,6 +138,7 @@ class ConfigureObserver:
         self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.x.sync()
         self.sizes = {}  # frame window id -> list of (width, height)
+        self.places = {}  # frame window id -> list of (x, y, width, height)
         self.stop = False
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.thread.start()
@@ -149,6 +150,8 @@ class ConfigureObserver:
                 if event.type == X.ConfigureNotify:
                     self.sizes.setdefault(event.window.id, []).append(
                         (event.width, event.height))
+                    self.places.setdefault(event.window.id, []).append(
+                        (event.x, event.y, event.width, event.height))
             time.sleep(0.001)
 
     def close(self):

@@ -1,6 +1,7 @@
 """The real window: it grows visibly out of the centre of the screen and opens idle."""
 
 import subprocess
+import time
 import unittest
 
 from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, TITLE, program_path,
@@ -26,6 +27,34 @@ class WindowTest(ProgramTest):
         # Centred but for the final width's shift and the whole-pixel drift of the steps.
         self.assertLess(abs(x + width / 2 - screen_width / 2), 30)
         self.assertLess(abs(y + height / 2 - screen_height / 2), 30)
+
+    # The growth's last step places the window; the final width assignment that follows
+    # changes the width alone, so the left and top edges stay where that step put them.
+    # Fourteen starts: a window manager that answers a change in two parts (xfwm4: the size,
+    # then the place) once moved the window back to an earlier step's place in 2 to 4 of 14.
+    def test_the_final_width_assignment_leaves_the_window_where_the_last_step_put_it(self):
+        for start in range(14):
+            with self.subTest(start=start):
+                if self.process is not None:
+                    self.tearDown()
+                    self.setUp()
+                observer = ConfigureObserver()
+                try:
+                    window = self.start()
+                    frame = self.display.frame_of(window).id
+                    time.sleep(0.3)  # any late move would come now
+                finally:
+                    observer.close()
+                places = observer.places.get(frame, [])
+                self.assertTrue(places, "no frame geometry seen")
+                final = places[-1]
+                self.assertEqual(final[2], WORKING_WIDTH)
+                # The growth moves the window up and to the left only: it never ends to the
+                # right of or below where its last steps were.
+                last = places[-6:]
+                self.assertEqual((final[0], final[1]),
+                                 (min(p[0] for p in last), min(p[1] for p in last)),
+                                 f"the last places: {last}")
 
     # What a screen reader hears, through AT-SPI: the application by its name, its window a
     # frame, its bar a progress bar with nothing to do.

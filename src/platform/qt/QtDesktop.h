@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QSocketNotifier>
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "platform/qt/LauncherWindow.h"
 #include "platform/qt/QtArguments.h"
 #include "platform/qt/SessionApplication.h"
+#include "platform/qt/WindowWatch.h"
 #include "platform/qt/X11.h"
 
 namespace platform::qt {
@@ -75,7 +75,7 @@ private:
     std::unique_ptr<LauncherWindow> window_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     std::unique_ptr<QObject> wakeReceiver_;
-    std::unique_ptr<QAbstractNativeEventFilter> destructionWatch_;
+    std::unique_ptr<WindowWatch> windowWatch_;
 };
 
 }  // namespace platform::qt
