@@ -53,6 +53,24 @@ private:
     std::function<void()> onWake_;
 };
 
+// Sees the X server's word that the window is gone (another client destroyed it), which Qt
+// itself takes no notice of.
+class DestructionWatch final : public QAbstractNativeEventFilter {
+public:
+    DestructionWatch(const QWidget& window, std::function<void()> onDestroyed)
+        : window_(window), onDestroyed_(std::move(onDestroyed)) {}
+    bool nativeEventFilter(const QByteArray& type, void* event, qintptr* /*result*/) override {
+        if (type == "xcb_generic_event_t" && X11::IsDestructionOf(event, window_.winId())) {
+            onDestroyed_();
+        }
+        return false;
+    }
+
+private:
+    const QWidget& window_;
+    std::function<void()> onDestroyed_;
+};
+
 }  // namespace
 
 QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
@@ -80,8 +98,9 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
                              }
                          });
     }
-    windowWatch_ = std::make_unique<WindowWatch>(*window_, [this] { EndForDestroyedWindow(); });
-    application_.installNativeEventFilter(windowWatch_.get());
+    destructionWatch_ =
+        std::make_unique<DestructionWatch>(*window_, [this] { EndForDestroyedWindow(); });
+    application_.installNativeEventFilter(destructionWatch_.get());
     signals_.DeliverToEventLoop();
 }
 
@@ -185,23 +204,24 @@ void QtDesktop::SetFrame(const PixelFrame& requested) {
     const QSize decoration(outer.width() - client.width(), outer.height() - client.height());
     const QSize clientSize(std::max(1, frame.width() - decoration.width()),
                            std::max(1, frame.height() - decoration.height()));
-    const QRect expected(frame.topLeft(), clientSize + decoration);
-    const std::uint64_t answered = windowWatch_->Configurations();
     window_->setFixedSize(clientSize);
     window_->move(frame.topLeft());
-    if (window_->isVisible() && expected != outer) {
-        // Qt's geometry is the request until the window manager answers; its answers to an
-        // earlier request can still be on their way, and one at a time (the size, then the
-        // place). Done once an answer has come and Qt's geometry, now the window manager's,
-        // is the request: the next change starts from where the window is, not from where it
-        // was. At a fractional display scale the device pixels round back to logical ones a
-        // pixel off: a frame that has moved to within one pixel of the request is what was
-        // asked for.
+    // A visible window's resize goes out with the place Qt last heard from the window manager,
+    // which its late answers to an earlier change can have set back a step; the move then
+    // sends nothing when the widget is already where it was asked to be. The request ends
+    // with the place asked for.
+    QWindow* const handle = window_->windowHandle();
+    if (handle != nullptr && handle->framePosition() != frame.topLeft()) {
+        handle->setFramePosition(frame.topLeft());
+    }
+    if (window_->isVisible()) {
+        // At a fractional display scale the device pixels round back to logical ones a pixel
+        // off: a frame that has moved to within one pixel of the request is what was asked for.
+        const QRect expected(frame.topLeft(), clientSize + decoration);
         AwaitWindowSystem(
             [&] {
-                const QRect now = window_->windowHandle()->frameGeometry();
-                return windowWatch_->Configurations() != answered &&
-                       (now == expected || (now != outer && WithinAPixel(now, expected)));
+                const QRect now = window_->frameGeometry();
+                return now == expected || (now != outer && WithinAPixel(now, expected));
             },
             kGeometryTimeout);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QSocketNotifier>
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,6 @@
 #include "platform/qt/LauncherWindow.h"
 #include "platform/qt/QtArguments.h"
 #include "platform/qt/SessionApplication.h"
-#include "platform/qt/WindowWatch.h"
 #include "platform/qt/X11.h"
 
 namespace platform::qt {
@@ -75,7 +75,7 @@ private:
     std::unique_ptr<LauncherWindow> window_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     std::unique_ptr<QObject> wakeReceiver_;
-    std::unique_ptr<WindowWatch> windowWatch_;
+    std::unique_ptr<QAbstractNativeEventFilter> destructionWatch_;
 };
 
 }  // namespace platform::qt

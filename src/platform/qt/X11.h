@@ -31,8 +31,6 @@ public:
     [[nodiscard]] bool FramedWhole(std::uintptr_t window) const;
     // Whether a native event of Qt's ("xcb_generic_event_t") says that the window is gone.
     [[nodiscard]] static bool IsDestructionOf(const void* event, std::uintptr_t window);
-    // Whether it is the answer to a change of the window's place or size (ConfigureNotify).
-    [[nodiscard]] static bool IsConfigurationOf(const void* event, std::uintptr_t window);
 
 private:
     xcb_connection_t* connection_ = nullptr;
