@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a desktop of its own: a fresh Xvfb display with a window manager (openbox,
-# or Xfce's xfwm4 with NURAPON_TEST_WM=xfwm4) and a D-Bus session with the accessibility bus,
-# all ended afterwards. The command's exit status is the script's.
+# or xfwm4 or fluxbox as NURAPON_TEST_WM names), or with NURAPON_TEST_WM=weston a headless
+# weston with its XWayland, and a D-Bus session with the accessibility bus, all ended
+# afterwards. The command's exit status is the script's.
 set -u
 if [ -z "${WITH_DESKTOP_SESSION:-}" ]; then
     # The session's bus, and every service it starts, writes into a file of its own, not into
@@ -37,31 +38,48 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" >/dev/null 2>&1 8>&- 9>&- &
-x_pid=$!
+export XDG_RUNTIME_DIR="$workdir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+if [ "${NURAPON_TEST_WM:-}" = weston ]; then
+    # A Wayland compositor with its own X server (XWayland) and window manager, on a screen
+    # without a display.
+    weston --backend=headless-backend.so --xwayland --width=1024 --height=768 \
+        --socket=wayland-nurapon --log="$workdir/weston.log" >/dev/null 2>&1 8>&- 9>&- &
+    x_pid=$!
+    for _ in $(seq 100); do
+        grep -q 'xserver listening on display' "$workdir/weston.log" 2>/dev/null && break
+        sleep 0.05
+    done
+    display=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' \
+        "$workdir/weston.log" 2>/dev/null | head -1)
+else
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" \
+        >/dev/null 2>&1 8>&- 9>&- &
+    x_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$workdir/display" ] && break
+        sleep 0.05
+    done
+    display=$(cat "$workdir/display" 2>/dev/null)
+fi
 # The tests that stop the display need to know it.
 export WITH_DESKTOP_X_PID=$x_pid
-for _ in $(seq 100); do
-    [ -s "$workdir/display" ] && break
-    sleep 0.05
-done
-display=$(cat "$workdir/display" 2>/dev/null)
 if [ -z "$display" ]; then
-    echo "with-desktop: Xvfb did not start" >&2
+    echo "with-desktop: the X server did not start" >&2
     exit 1
 fi
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$workdir/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it).
+# The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it;
+# fluxbox; weston's is its own).
 case "${NURAPON_TEST_WM:-openbox}" in
-    openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & ;;
-    xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 8>&- 9>&- & ;;
+    openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    fluxbox) fluxbox -rc /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    weston) ;;
     *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
 esac
-wm_pid=$!
 # Ready once the window manager has taken the screen.
 for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break

@@ -1,4 +1,5 @@
 #include "launcher/Form1.h"
+#include "launcher/Form1Design.h"
 
 #include <optional>
 
@@ -21,11 +22,8 @@ struct Animation {
 };
 
 constexpr Animation kGrowth{true, 4700, -50, -25, 100, 50};
-constexpr float kWorkingWidth = 4770;
-// The height the growth reaches where the window system realises every step exactly; a window
-// system with a minimum window size leaves it lower, hiding the label, unless the final step
-// makes it at least that.
-constexpr float kWorkingHeight = 2350;
+constexpr auto kWorkingWidth = float(kForm1Design.workingWidth);
+constexpr auto kWorkingHeight = float(kForm1Design.workingHeight);
 constexpr Animation kShrink{false, 2000, 100, 50, -200, -100};
 constexpr float kGoodbyeWidth = 2000;
 

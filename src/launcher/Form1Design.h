@@ -13,6 +13,11 @@ inline constexpr platform::WindowDesign kForm1Design{
     .caption = "ヌラポン",
     .clientWidth = 6135,
     .clientHeight = 2865,
+    .workingWidth = 4770,
+    // The height the growth reaches where the window system realises every step exactly; a
+    // window system with a minimum window size leaves it lower, hiding the label, unless the
+    // final step makes it at least that.
+    .workingHeight = 2350,
     .icon16 = {16, resources::kNotepadIcon16},
     .icon32 = {32, resources::kNotepadIcon32},
     .command1 =

@@ -1,5 +1,7 @@
 #include "platform/DesktopBase.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -195,6 +197,17 @@ ControlPixels DesktopBase::LayOutControls() const {
         .clientWidth = ToPixels(float(design_.clientWidth)),
         .clientHeight = ToPixels(float(design_.clientHeight)),
     };
+}
+
+PixelSize DesktopBase::CountedDecoration(PixelSize reported) const {
+    const ControlPixels controls = LayOutControls();
+    const auto right = [](const PixelFrame& f) { return f.left + f.width; };
+    const auto bottom = [](const PixelFrame& f) { return f.top + f.height; };
+    const int roomWidth = std::max(right(controls.command1), right(controls.label1));
+    const int roomHeight = std::max(bottom(controls.command1), bottom(controls.label1));
+    const int widest = std::max(0, ToPixels(float(design_.workingWidth)) - roomWidth);
+    const int tallest = std::max(0, ToPixels(float(design_.workingHeight)) - roomHeight);
+    return {std::clamp(reported.width, 0, widest), std::clamp(reported.height, 0, tallest)};
 }
 
 void DesktopBase::SeedRandom() {

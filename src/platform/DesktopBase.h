@@ -15,6 +15,12 @@
 namespace platform {
 
 // The window's outer frame, title bar and border included, in device pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
 struct PixelFrame {
     int left = 0;
     int top = 0;
@@ -77,6 +83,11 @@ public:
     [[nodiscard]] int ToPixels(float twips) const;
     [[nodiscard]] float ToTwips(int pixels) const;
     [[nodiscard]] ControlPixels LayOutControls() const;
+    // The window manager's decoration as the program counts it: what the backend reports, but
+    // never so much that the working frame would leave the button or the label partly
+    // outside the client area. A frame that holds invisible margins (a compositor's shadow)
+    // and does not say how wide they are (no _NET_FRAME_EXTENTS) counts as decoration in full.
+    [[nodiscard]] PixelSize CountedDecoration(PixelSize reported) const;
     // Whether the failure report is showing.
     [[nodiscard]] bool Failing() const { return failing_; }
 

@@ -84,6 +84,9 @@ struct WindowDesign {
     std::string_view caption;
     int clientWidth = 0;
     int clientHeight = 0;
+    // The frame the opening leaves the window at (its height at least this), in twips.
+    int workingWidth = 0;
+    int workingHeight = 0;
     IconImage icon16;
     IconImage icon32;
     ButtonDesign command1;

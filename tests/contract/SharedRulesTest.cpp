@@ -22,4 +22,26 @@ TEST(SharedRulesTest, ARestoreReturnsOnceTheWindowManagerShowsTheNormalWindow) {
     }
 }
 
+// The decoration a backend subtracts from a frame is the window manager's, up to what the
+// working frame can give without cutting the button or the label: the label ends at 301 px,
+// 105 px down, and the working frame is 318 by 157 px.
+TEST(SharedRulesTest, TheDecorationCountedLeavesTheControlsInsideTheWorkingFrame) {
+    const MemoryDesktop desktop(launcher::kForm1Design);
+    struct Case {
+        platform::PixelSize reported;
+        platform::PixelSize counted;
+    };
+    const Case cases[] = {
+        {{2, 21}, {2, 21}},    // an X11 window manager's frame: counted in full
+        {{17, 52}, {17, 52}},  // as much as the working frame can give
+        {{76, 97}, {17, 52}},  // a compositor's frame with its shadow (weston)
+        {{0, 0}, {0, 0}},      // no frame
+        {{-3, -1}, {0, 0}},    // a frame smaller than its client: none counted
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(desktop.CountedDecoration(c.reported), c.counted)
+            << c.reported.width << "x" << c.reported.height;
+    }
+}
+
 }  // namespace

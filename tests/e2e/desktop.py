@@ -205,8 +205,19 @@ class ProgramTest(unittest.TestCase):
         window = wait_for(lambda: self.display.windows_titled(TITLE), 10)
         self.assertTrue(window, "the window did not open; " + seen(self.display, self.process))
         self.window = window[0]
-        # Opened once the growth has ended at the working width.
-        wait_for(lambda: self.display.frame_geometry(self.window)[2] == WORKING_WIDTH, 10)
+        # Opened once the growth has ended at the working width, or, where the window
+        # manager's frame is wider than the one the program counts (a compositor's shadow),
+        # once the window's size has stayed the same for half a second.
+        sizes = []
+
+        def opened():
+            if self.display.frame_geometry(self.window)[2] == WORKING_WIDTH:
+                return True
+            geometry = self.window.get_geometry()
+            sizes.append((time.monotonic(), geometry.width, geometry.height))
+            changed = [t for t, w, h in sizes if (w, h) != sizes[-1][1:]]
+            return sizes[-1][0] - max(changed, default=sizes[0][0]) > 0.5
+        wait_for(opened, 10)
         return self.window
 
     def start_run(self):

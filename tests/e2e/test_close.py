@@ -71,6 +71,27 @@ class CloseTest(ProgramTest):
               flush=True)
         self.assertGreaterEqual(len(widths), 10, sizes)
 
+    # A window manager that maximises the fixed window (fluxbox does; openbox keeps it): the
+    # goodbye restores it and shrinks it from its normal size, every step seen, nothing larger.
+    def test_the_goodbye_from_a_maximised_window_shrinks_from_the_normal_size(self):
+        window = self.start()
+        frame = self.display.frame_of(window).id
+        subprocess.run(["wmctrl", "-i", "-r", str(window.id), "-b",
+                        "add,maximized_vert,maximized_horz"], check=True, timeout=10)
+        maximised = wait_for(lambda: self.display.frame_geometry(window)[2] > WORKING_WIDTH, 2)
+        print(f"\nmaximised by the window manager: {bool(maximised)}", flush=True)
+        boxes = Boxes(self)
+        close_request(window)
+        for key in ("y", "y", "n", "n", "y"):
+            boxes.answer(key)
+        sizes = self.goodbye_sizes(boxes, frame)
+        maximised_size = sizes[0] if maximised and sizes else None
+        shrink = [w for w, h in sizes if (w, h) != maximised_size]
+        widths = sorted(set(w for w in shrink if w < WORKING_WIDTH))
+        print(f"{len(widths)} widths of the shrink seen: {widths}", flush=True)
+        self.assertLessEqual(max(shrink, default=0), WORKING_WIDTH, sizes)
+        self.assertGreaterEqual(len(widths), 10, sizes)
+
     def test_a_close_request_right_after_the_window_appears_reaches_the_chain(self):
         for delay in (0.0, 0.02, 0.04, 0.08):
             with self.subTest(delay=delay):

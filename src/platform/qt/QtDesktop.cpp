@@ -185,9 +185,13 @@ int QtDesktop::PixelsPerInch() const {
     return 96;
 }
 
+// The frame as the program counts it: the client area and the decoration counted.
 PixelFrame QtDesktop::Frame() {
-    const QRect frame = window_->frameGeometry();
-    return {frame.x(), frame.y(), frame.width(), frame.height()};
+    const QRect outer = window_->frameGeometry();
+    const QRect client = window_->geometry();
+    const PixelSize counted =
+        CountedDecoration({outer.width() - client.width(), outer.height() - client.height()});
+    return {outer.x(), outer.y(), client.width() + counted.width, client.height() + counted.height};
 }
 
 PixelFrame QtDesktop::ScreenFrame() {
@@ -202,8 +206,9 @@ void QtDesktop::SetFrame(const PixelFrame& requested) {
     const QRect outer = window_->frameGeometry();
     const QRect client = window_->geometry();
     const QSize decoration(outer.width() - client.width(), outer.height() - client.height());
-    const QSize clientSize(std::max(1, frame.width() - decoration.width()),
-                           std::max(1, frame.height() - decoration.height()));
+    const PixelSize counted = CountedDecoration({decoration.width(), decoration.height()});
+    const QSize clientSize(std::max(1, frame.width() - counted.width),
+                           std::max(1, frame.height() - counted.height));
     window_->setFixedSize(clientSize);
     window_->move(frame.topLeft());
     // A visible window's resize goes out with the place Qt last heard from the window manager,
