@@ -139,6 +139,10 @@ class ConfigureObserver:
         self.x.sync()
         self.sizes = {}  # frame window id -> list of (width, height)
         self.places = {}  # frame window id -> list of (x, y, width, height)
+        # Each top-level window as it was mapped: (x, y, width, height, its and its
+        # children's titles), read on a connection of its own.
+        self.mapped = []
+        self.titles = Display()
         self.stop = False
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.thread.start()
@@ -152,12 +156,25 @@ class ConfigureObserver:
                         (event.width, event.height))
                     self.places.setdefault(event.window.id, []).append(
                         (event.x, event.y, event.width, event.height))
+                elif event.type == X.MapNotify:
+                    self._record_map(event.window)
             time.sleep(0.001)
+
+    def _record_map(self, window):
+        try:
+            geometry = window.get_geometry()
+            titles = [self.titles.title(window)]
+            titles += [self.titles.title(child) for child in window.query_tree().children]
+        except Exception:  # gone again
+            return
+        self.mapped.append((geometry.x, geometry.y, geometry.width, geometry.height,
+                            [t for t in titles if t]))
 
     def close(self):
         self.stop = True
         self.thread.join(timeout=2)
         self.x.close()
+        self.titles.x.close()
 
 
 class StubPrograms:

@@ -11,8 +11,11 @@ import tempfile
 import time
 import unittest
 
+from Xlib import X
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import Boxes, Display, close_request, press, wait_for, xdotool  # noqa: E402
+from desktop import (Boxes, ConfigureObserver, Display, close_request, press, wait_for,  # noqa: E402
+                     xdotool)
 
 EXE = sys.argv.pop(1)
 REPORT_START = sys.argv.pop(1)
@@ -100,6 +103,42 @@ class WineTest(unittest.TestCase):
             boxes.answer(key)
         self.assertEqual(self.process.wait(timeout=20), 0)
         self.assertEqual(notepads(self.display), [])
+
+    # Hidden until the opening shows it centred: no frame of the window shows anywhere else
+    # first (once it flashed in the top-left corner as the start-up set its state).
+    def test_the_window_first_shows_in_the_centre_of_the_screen(self):
+        observer = ConfigureObserver()
+        try:
+            self.start()
+        finally:
+            observer.close()
+        shown = [m[:4] for m in observer.mapped if TITLE in m[4]]
+        print(f"\nthe window's frames as they were mapped: {shown}", flush=True)
+        self.assertTrue(shown, "no mapping of the window seen")
+        screen_width, screen_height = self.display.screen_size()
+        for x, y, width, height in shown:
+            self.assertLess(abs(x + width / 2 - screen_width / 2), 30, shown)
+            self.assertLess(abs(y + height / 2 - screen_height / 2), 30, shown)
+
+    # A box minimised through the window manager shows again at once, with the focus, and its
+    # keys answer it (once it stayed iconic and the launcher under it took no input).
+    def test_a_box_minimised_by_the_window_manager_shows_again_with_the_focus(self):
+        window = self.start()
+        boxes = Boxes(self, readable=False)
+        close_request(window)
+        box = boxes.wait()
+        xdotool("windowminimize", str(box.id))
+        viewable = lambda: box.get_attributes().map_state == X.IsViewable
+        hidden = wait_for(lambda: not viewable(), 1)
+        shown = wait_for(viewable, 3)
+        print(f"\nthe box went out of sight: {bool(hidden)}, showed again: {bool(shown)}",
+              flush=True)
+        self.assertTrue(shown, "the minimised box did not show again")
+        focus = lambda: self.display.x.get_input_focus().focus.id
+        self.assertTrue(wait_for(lambda: focus() in (box.id, box.query_tree().parent.id), 3),
+                        "the box that showed again has no focus")
+        boxes.answer("Return")  # 終了していいですか？ No, the default
+        self.assertIsNone(self.process.poll())
 
     def test_the_whole_label_lies_inside_the_client_area_after_the_opening(self):
         window = self.start()

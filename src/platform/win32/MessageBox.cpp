@@ -12,27 +12,66 @@
 namespace platform::win32 {
 namespace {
 
-// Escape, Alt+F4 and the close box, which the system's box would answer with IDCANCEL, do
-// nothing.
-LRESULT CALLBACK ButtonsOnly(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR /*id*/,
-                             DWORD_PTR /*data*/) {
-    if ((message == WM_COMMAND && LOWORD(w) == IDCANCEL) ||
-        (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE) || message == WM_CLOSE) {
+// Asks a box that was minimised to show again.
+constexpr UINT kShowAgain = WM_APP + 1;
+
+// A box that a window manager minimises (its title bar's button, under Wine) shows again at
+// once, with the focus: the launcher under it is disabled, and a box out of sight would leave
+// nothing to click. With buttonsOnly, Escape, Alt+F4 and the close box, which the system's box
+// would answer with IDCANCEL, do nothing.
+LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR /*id*/,
+                              DWORD_PTR buttonsOnly) {
+    if (buttonsOnly != 0 &&
+        ((message == WM_COMMAND && LOWORD(w) == IDCANCEL) ||
+         (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE) || message == WM_CLOSE)) {
+        return 0;
+    }
+    if (message == WM_SIZE && w == SIZE_MINIMIZED) {
+        PostMessageW(box, kShowAgain, 0, 0);
+    } else if (message == kShowAgain) {
+        ShowWindow(box, SW_RESTORE);
+        SetForegroundWindow(box);
         return 0;
     }
     return DefSubclassProc(box, message, w, l);
 }
 
-LRESULT CALLBACK OnBoxCreated(int code, WPARAM w, LPARAM l) {
+// Under Wine the X window manager offers to minimise any window, and Wine passes that on
+// only to a window with a minimise box: without one the box stays out of sight while Windows
+// takes it for shown. Windows itself offers no minimising to a box that has no such box.
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The system's box as it is activated (each activation comes here; a second subclassing
+// changes nothing).
+void Subclass(WPARAM activated, bool buttonsOnly) {
+    const auto box = reinterpret_cast<HWND>(activated);
+    wchar_t kind[16] = {};
+    GetClassNameW(box, kind, 16);
+    if (std::wstring_view(kind) != L"#32770") {
+        return;
+    }
+    SetWindowSubclass(box, BoxProcedure, 1, buttonsOnly ? 1 : 0);
+    if (UnderWine()) {
+        SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_MINIMIZEBOX);
+    }
+    if (buttonsOnly) {
+        EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    }
+}
+
+LRESULT CALLBACK OnButtonsOnlyBox(int code, WPARAM w, LPARAM l) {
     if (code == HCBT_ACTIVATE) {
-        const auto box = reinterpret_cast<HWND>(w);
-        wchar_t kind[16] = {};
-        GetClassNameW(box, kind, 16);
-        // Each activation of the box comes here; a second subclassing changes nothing.
-        if (std::wstring_view(kind) == L"#32770") {
-            SetWindowSubclass(box, ButtonsOnly, 1, 0);
-            EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-        }
+        Subclass(w, true);
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
+LRESULT CALLBACK OnBox(int code, WPARAM w, LPARAM l) {
+    if (code == HCBT_ACTIVATE) {
+        Subclass(w, false);
     }
     return CallNextHookEx(nullptr, code, w, l);
 }
@@ -64,9 +103,8 @@ UINT Flags(const MessageStyle& style) {
 // lets them end it, that is its OK.
 std::optional<BoxAnswer> ShowMessageBox(HWND owner, std::string_view text,
                                         const MessageStyle& style) {
-    const HHOOK hook = style.leavesByEscape
-                           ? nullptr
-                           : SetWindowsHookExW(WH_CBT, OnBoxCreated, nullptr, GetCurrentThreadId());
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, style.leavesByEscape ? OnBox : OnButtonsOnlyBox,
+                                         nullptr, GetCurrentThreadId());
     const int answer =
         MessageBoxW(owner, Wide(text).c_str(), Wide(kApplicationTitle).c_str(), Flags(style));
     if (hook != nullptr) {

@@ -220,7 +220,12 @@ NativeWindowState Win32Desktop::NativeState() {
     return IsZoomed(window_) != FALSE ? NativeWindowState::Maximised : NativeWindowState::Normal;
 }
 
+// ShowWindow shows a hidden window whatever the state it is given: a hidden window already in
+// the state asked for is left as it is, so that it first shows where the opening puts it.
 void Win32Desktop::SetNativeState(NativeWindowState state) {
+    if (IsWindowVisible(window_) == FALSE && NativeState() == state) {
+        return;
+    }
     ::ShowWindow(window_, state == NativeWindowState::Minimised ? SW_MINIMIZE
                           : state == NativeWindowState::Normal  ? SW_RESTORE
                                                                 : SW_MAXIMIZE);
