@@ -1,5 +1,6 @@
-"""The Windows installer under Wine: a silent install, a start from the installed path, a
-silent uninstall, and nothing left behind. Also prints the sizes of the two downloads."""
+"""The Windows installer under Wine: a silent install with its names, a start from the
+installed path, an uninstall that leaves the running program alone (asked and silent), then a
+silent uninstall and nothing left behind. Also prints the sizes of the two downloads."""
 
 import glob
 import os
@@ -11,10 +12,12 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import Display, wait_for  # noqa: E402
+from desktop import Display, wait_for, xdotool  # noqa: E402
 
 BUILD = sys.argv.pop(1)
 TITLE = "ヌラポン"
+# The uninstaller's window; its question has the same title without the trailing space.
+UNINSTALLER = "ヌラポン Uninstall"
 
 
 def drive_c(*parts):
@@ -113,6 +116,24 @@ class InstallerTest(unittest.TestCase):
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             self.assertTrue(wait_for(lambda: display.windows_titled(TITLE), 30))
+            # Asked: its question comes up after the confirmation, and Cancel ends it there.
+            asked = subprocess.Popen(
+                ["wine", os.path.join(folder, "Uninstall.exe"), "_?=C:\\PROGRA~1\\nurapon"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            uninstaller = wait_for(lambda: display.windows_titled(UNINSTALLER + " "), 30)
+            self.assertTrue(uninstaller, "the uninstaller showed no window")
+            xdotool("windowfocus", "--sync", str(uninstaller[0].id))
+            xdotool("key", "Return")  # Uninstall
+            question = wait_for(lambda: display.windows_titled(UNINSTALLER), 15)
+            self.assertTrue(question, "no question that the program runs")
+            xdotool("windowfocus", "--sync", str(question[0].id))
+            xdotool("key", "Escape")  # Cancel
+            self.assertTrue(wait_for(lambda: not display.windows_titled(UNINSTALLER), 10))
+            xdotool("windowfocus", "--sync", str(uninstaller[0].id))
+            xdotool("key", "Return")  # Close
+            self.assertEqual(asked.wait(timeout=30), 2)
+            self.assertEqual(sorted(os.listdir(folder)),
+                             ["LICENSE.txt", "README.txt", "Uninstall.exe", "nurapon.exe"])
             refused = subprocess.run(
                 ["wine", os.path.join(folder, "Uninstall.exe"), "/S",
                  "_?=C:\\PROGRA~1\\nurapon"], timeout=120)
