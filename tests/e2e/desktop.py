@@ -385,3 +385,44 @@ def close_request(window):
 def press(window, key):
     xdotool("windowfocus", "--sync", str(window.id))
     xdotool("key", "--clearmodifiers", key)
+
+
+# Label1 in the client area, in pixels: (165, 1200) and 4335 x 375 twips, a pixel to the left
+# to hold either rounding of its left edge.
+LABEL = (11, 80, 290, 25)
+
+
+def red_on_screen(display, window):
+    """Whether the label's red text shows in the window's client area now."""
+    x, y, width, height = LABEL
+    origin = window.translate_coords(display.root, 0, 0)
+    image = display.root.get_image(-origin.x + x, -origin.y + y, width, height,
+                                   X.ZPixmap, 0xFFFFFFFF)
+    data = image.data
+    for offset in range(0, len(data) - 3, 4):  # blue, green, red, unused
+        if data[offset + 2] > 200 and data[offset + 1] < 80 and data[offset] < 80:
+            return True
+    return False
+
+
+def count_showings(display, window, boxes, seconds):
+    """How often the label's red comes on screen, sampled as fast as the X server answers,
+    for that long or until a box shows. Returns (showings, seconds, samples, how long each
+    showing stayed on screen, in seconds)."""
+    showings, shown, samples, lasted = 0, False, 0, []
+    started = time.monotonic()
+    checked = since = started
+    while time.monotonic() - started < seconds:
+        if time.monotonic() - checked > 0.2:
+            checked = time.monotonic()
+            if boxes.current() is not None:
+                break
+        now = red_on_screen(display, window)
+        samples += 1
+        if now and not shown:
+            showings += 1
+            since = time.monotonic()
+        elif shown and not now:
+            lasted.append(time.monotonic() - since)
+        shown = now
+    return showings, time.monotonic() - started, samples, lasted

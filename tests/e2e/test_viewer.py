@@ -5,24 +5,7 @@ import unittest
 
 from Xlib import X
 
-from desktop import Boxes, ProgramTest, close_request, wait_for, xdotool
-
-# Label1 in the client area, in pixels: (165, 1200) and 4335 x 375 twips.
-LABEL = (11, 80, 289, 25)
-
-
-def red_on_screen(display, window):
-    """Whether the label's red text shows in the window's client area now."""
-    x, y, width, height = LABEL
-    origin = window.translate_coords(display.root, 0, 0)
-    image = display.root.get_image(-origin.x + x, -origin.y + y, width, height,
-                                   X.ZPixmap, 0xFFFFFFFF)
-    data = image.data
-    for offset in range(0, len(data) - 3, 4):  # blue, green, red, unused
-        if data[offset + 2] > 200 and data[offset + 1] < 80 and data[offset] < 80:
-            return True
-    return False
-
+from desktop import Boxes, ProgramTest, close_request, count_showings, wait_for, xdotool
 
 def window_state(display, window):
     """The ICCCM state the window manager gives the window: 1 normal, 3 iconic."""
@@ -35,26 +18,16 @@ class BlinkTest(ProgramTest):
         window, boxes = self.start_run()
         time.sleep(0.3)
         # Until the ready question, or 4 s of the run.
-        appearances, shown, samples = 0, False, 0
-        started = time.monotonic()
-        checked = started
-        while time.monotonic() - started < 4.0:
-            if time.monotonic() - checked > 0.2:
-                checked = time.monotonic()
-                if boxes.current() is not None:
-                    break
-            now = red_on_screen(self.display, window)
-            samples += 1
-            if now and not shown:
-                appearances += 1
-            shown = now
-        elapsed = time.monotonic() - started
+        appearances, elapsed, samples, lasted = count_showings(self.display, window, boxes, 4.0)
         # Shown on one tick in four of 100 ms: once in 0.4 s.
         expected = int(elapsed / 0.4)
+        lasted_ms = sorted(round(seconds * 1000) for seconds in lasted)
         print(f"\nthe label showed {appearances} times in {elapsed:.1f} s of the run, "
-              f"{expected} expected ({samples} samples)", flush=True)
+              f"{expected} expected ({samples} samples), for {lasted_ms} ms", flush=True)
         self.assertGreaterEqual(appearances, expected * 9 // 10)
         self.assertLessEqual(appearances, expected + 1)
+        # Each for most of its 100 ms tick.
+        self.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
 
 
 class BoxTest(ProgramTest):

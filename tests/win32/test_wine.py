@@ -14,8 +14,8 @@ import unittest
 from Xlib import X
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import (Boxes, ConfigureObserver, Display, close_request, press, wait_for,  # noqa: E402
-                     xdotool)
+from desktop import (Boxes, ConfigureObserver, Display, close_request,  # noqa: E402
+                     count_showings, press, wait_for, xdotool)
 
 EXE = sys.argv.pop(1)
 REPORT_START = sys.argv.pop(1)
@@ -103,6 +103,25 @@ class WineTest(unittest.TestCase):
             boxes.answer(key)
         self.assertEqual(self.process.wait(timeout=20), 0)
         self.assertEqual(notepads(self.display), [])
+
+    # The run's label shows on one tick in four, and each showing reaches the screen for its
+    # tick (once only 9 to 11 of 12 to 14 did, each for under 6 ms).
+    def test_the_label_blinks_on_screen_once_in_four_ticks(self):
+        window = self.start()
+        boxes = Boxes(self, readable=False)
+        press(window, "Return")
+        boxes.answer("Return")  # open Notepad? Yes
+        boxes.answer("Return")  # please wait
+        time.sleep(0.3)
+        showings, elapsed, samples, lasted = count_showings(self.display, window, boxes, 4.0)
+        expected = int(elapsed / 0.4)
+        lasted_ms = sorted(round(seconds * 1000) for seconds in lasted)
+        print(f"\nthe label showed {showings} times in {elapsed:.1f} s of the run, "
+              f"{expected} expected ({samples} samples), for {lasted_ms} ms", flush=True)
+        self.assertGreaterEqual(showings, expected * 9 // 10)
+        self.assertLessEqual(showings, expected + 1)
+        # Each for most of its 100 ms tick.
+        self.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
 
     # Hidden until the opening shows it centred: no frame of the window shows anywhere else
     # first (once it flashed in the top-left corner as the start-up set its state).

@@ -1,4 +1,8 @@
 #include <windows.h>
+// after windows.h, which it needs
+#include <dwmapi.h>
+
+#include <chrono>
 
 #include "platform/Values.h"
 #include "platform/win32/Win32Desktop.h"
@@ -141,6 +145,30 @@ void Win32Desktop::DispatchWindowSystemEvents() {
 
 void Win32Desktop::PostWake() {
     PostMessageW(window_, kWakeMessage, 0, 0);
+}
+
+// The tick's pause: what the tick set is painted and on the screen for the whole of it. The
+// window and its controls are painted now, the compositor is given the frame, and until the
+// pause ends only their paint and the messages other threads and processes send are let
+// through: nothing posted, no input, no handler.
+void Win32Desktop::Sleep(std::uint32_t milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+    DwmFlush();
+    while (true) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return;
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(left.count()), QS_PAINT | QS_SENDMESSAGE, 0);
+        DispatchWindowSystemEvents();
+        MSG message;
+        while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) != FALSE) {
+            DispatchMessageW(&message);
+        }
+    }
 }
 
 }  // namespace platform::win32

@@ -130,10 +130,6 @@ std::optional<BoxAnswer> Win32Desktop::ShowBox(std::string_view text, const Mess
     return ShowMessageBox(window_, text, style);
 }
 
-void Win32Desktop::Sleep(std::uint32_t milliseconds) {
-    ::Sleep(milliseconds);
-}
-
 std::unique_ptr<FileSystemObject> Win32Desktop::CreateFileSystemObject() {
     return std::make_unique<Win32FileSystemObject>();
 }
