@@ -8,6 +8,7 @@
 
 #include "platform/Values.h"
 #include "platform/win32/Text.h"
+#include "platform/win32/Wine.h"
 
 namespace platform::win32 {
 namespace {
@@ -36,14 +37,6 @@ LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM w, LPARAM l, UINT_P
     return DefSubclassProc(box, message, w, l);
 }
 
-// Under Wine the X window manager offers to minimise any window, and Wine passes that on
-// only to a window with a minimise box: without one the box stays out of sight while Windows
-// takes it for shown. Windows itself offers no minimising to a box that has no such box.
-bool UnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // The system's box as it is activated (each activation comes here; a second subclassing
 // changes nothing).
 void Subclass(WPARAM activated, bool buttonsOnly) {
@@ -54,6 +47,9 @@ void Subclass(WPARAM activated, bool buttonsOnly) {
         return;
     }
     SetWindowSubclass(box, BoxProcedure, 1, buttonsOnly ? 1 : 0);
+    // Under Wine the X window manager offers to minimise any window, and Wine passes that on
+    // only to a window with a minimise box: without one the box stays out of sight while Windows
+    // takes it for shown. Windows itself offers no minimising to a box that has no such box.
     if (UnderWine()) {
         SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_MINIMIZEBOX);
     }
