@@ -42,6 +42,8 @@ class WineTest(unittest.TestCase):
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait(timeout=10)
+        # The next test finds its own window, not one that Wine has yet to take away.
+        wait_for(lambda: not self.display.windows_titled(TITLE), 10)
         for window in notepads(self.display):
             close_request(window)
         wait_for(lambda: not notepads(self.display), 5)
@@ -90,6 +92,30 @@ class WineTest(unittest.TestCase):
         for key in ("y", "y", "n", "n", "y", "Return"):
             boxes.answer(key)
         self.assertEqual(self.process.wait(timeout=20), 0)
+
+    # The goodbye from a minimised window: restored, then shrunk in steps that show (once
+    # only the restore's frames showed, and then the window was gone).
+    def test_the_goodbye_from_a_minimised_window_is_seen_from_a_normal_one(self):
+        window = self.start()
+        frame = self.display.frame_of(window).id
+        xdotool("windowminimize", "--sync", str(window.id))
+        boxes = Boxes(self, readable=False)
+        close_request(window)
+        for key in ("y", "y", "n", "n", "y"):
+            boxes.answer(key)
+        observer = ConfigureObserver()
+        try:
+            boxes.answer("Return")
+            self.assertEqual(self.process.wait(timeout=20), 0)
+        finally:
+            observer.close()
+        sizes = observer.sizes.get(frame, [])
+        # The title bar alone is the window manager's de-iconify; the sizes that show some of
+        # the window are the shrink's.
+        widths = sorted(set(w for w, h in sizes if h > 40))
+        print(f"\nfrom the minimised window, {len(widths)} widths of the shrink seen: {widths}",
+              flush=True)
+        self.assertGreaterEqual(len(widths), 10, sizes)
 
     def test_a_close_request_during_a_run_from_the_chain_starts_the_chain_again(self):
         window = self.start()

@@ -13,6 +13,7 @@
 #include "platform/win32/ProgramSearch.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WindowProcedure.h"
+#include "platform/win32/Wine.h"
 #include "resources/Errors.h"
 
 // The window Form1 and its controls.
@@ -222,14 +223,23 @@ void Win32Desktop::SetNativeState(NativeWindowState state) {
     if (IsWindowVisible(window_) == FALSE && NativeState() == state) {
         return;
     }
+    if (state == NativeWindowState::Normal && IsIconic(window_) != FALSE && UnderWine()) {
+        restoredFromIconAt_ = GetTickCount64();
+    }
     ::ShowWindow(window_, state == NativeWindowState::Minimised ? SW_MINIMIZE
                           : state == NativeWindowState::Normal  ? SW_RESTORE
                                                                 : SW_MAXIMIZE);
 }
 
+// Under Wine the window is normal for Windows at once, and Wine says nothing when the X window
+// manager has shown it again: a restore from minimised is given the time the window manager's
+// de-iconify takes (openbox: 100 to 150 ms; the goodbye's shrink, 30 ms in all, showed none
+// of its steps before it).
 bool Win32Desktop::ShownNormal() {
-    return IsWindowVisible(window_) != FALSE && IsIconic(window_) == FALSE &&
-           IsZoomed(window_) == FALSE;
+    constexpr unsigned long long kWineDeiconifyTime = 250;
+    const bool normal = IsWindowVisible(window_) != FALSE && IsIconic(window_) == FALSE &&
+                        IsZoomed(window_) == FALSE;
+    return normal && GetTickCount64() - restoredFromIconAt_ >= kWineDeiconifyTime;
 }
 
 void Win32Desktop::SetBusyPointer(bool busy) {

@@ -86,6 +86,8 @@ private:
     int placedWidth_ = 0;
     int placedHeight_ = 0;
     int sizeRestoresLeft_ = 0;
+    // When a restore from minimised under Wine was asked for (GetTickCount64), or 0.
+    unsigned long long restoredFromIconAt_ = 0;
     bool placing_ = false;
     bool busyPointer_ = false;
     bool closeFromUser_ = false;
