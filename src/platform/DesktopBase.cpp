@@ -1,7 +1,6 @@
 #include "platform/DesktopBase.h"
 
 #include <algorithm>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>

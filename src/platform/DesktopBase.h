@@ -14,13 +14,14 @@
 
 namespace platform {
 
-// The window's outer frame, title bar and border included, in device pixels.
+// A size in device pixels.
 struct PixelSize {
     int width = 0;
     int height = 0;
     friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
+// The window's outer frame, title bar and border included, in device pixels.
 struct PixelFrame {
     int left = 0;
     int top = 0;

@@ -247,7 +247,15 @@ class ProgramTest(unittest.TestCase):
         boxes.answer("Return", WAIT)
         return window, boxes
 
+    def start_afresh(self):
+        """For a test that starts the program more than once: the fixture of a new test."""
+        self.tearDown()
+        self.setUp()
+
     def tearDown(self):
+        if getattr(self, "stderr", None) is not None:
+            self.stderr.close()
+            self.stderr = None
         if self.process and self.process.poll() is None:
             # Nothing the program started is left for it to reap.
             self.assertEqual([c for c in children_of(self.process.pid) if c[1] == "Z"], [])
@@ -323,8 +331,10 @@ class BoxContents:
         return f"BoxContents({self.text!r}, {self.buttons!r}, default={self.default!r})"
 
 
-def _accessible_children(accessible):
-    return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+def accessible_children(accessible):
+    """The accessible's children that the accessibility interface still has."""
+    children = [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+    return [child for child in children if child is not None]
 
 
 def box_contents():
@@ -332,11 +342,11 @@ def box_contents():
     import pyatspi
 
     desktop = pyatspi.Registry.getDesktop(0)
-    for application in _accessible_children(desktop):
-        if application is None or application.name != TITLE:
+    for application in accessible_children(desktop):
+        if application.name != TITLE:
             continue
-        for window in _accessible_children(application):
-            if window is None or window.getRoleName() != "alert":
+        for window in accessible_children(application):
+            if window.getRoleName() != "alert":
                 continue
             texts, buttons, default = [], [], None
             pending = [window]
@@ -349,7 +359,7 @@ def box_contents():
                     buttons.append(node.name)
                     if node.getState().contains(pyatspi.STATE_IS_DEFAULT):
                         default = node.name
-                pending.extend(c for c in _accessible_children(node) if c is not None)
+                pending.extend(accessible_children(node))
             if texts and buttons:
                 return BoxContents(texts[0], buttons, default)
     return None
@@ -426,3 +436,16 @@ def count_showings(display, window, boxes, seconds):
             lasted.append(time.monotonic() - since)
         shown = now
     return showings, time.monotonic() - started, samples, lasted
+
+
+def assert_blinks_once_in_four_ticks(test, window, boxes):
+    """The run's label shows on one tick in four of 100 ms, once in 0.4 s, each time for most
+    of its tick: counted on screen for 4 s of the run or until the ready question."""
+    showings, elapsed, samples, lasted = count_showings(test.display, window, boxes, 4.0)
+    expected = int(elapsed / 0.4)
+    lasted_ms = sorted(round(seconds * 1000) for seconds in lasted)
+    print(f"\nthe label showed {showings} times in {elapsed:.1f} s of the run, "
+          f"{expected} expected ({samples} samples), for {lasted_ms} ms", flush=True)
+    test.assertGreaterEqual(showings, expected * 9 // 10)
+    test.assertLessEqual(showings, expected + 1)
+    test.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)

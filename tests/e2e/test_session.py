@@ -135,8 +135,7 @@ class SessionTest(ProgramTest):
                               ("With Checkpoint", "None")]:
             with self.subTest(choice=choice, interact_style=style):
                 if self.process is not None:
-                    self.tearDown()
-                    self.setUp()
+                    self.start_afresh()
                 self.start()
                 self.shut_down(choice)
                 if choice == "With Checkpoint":

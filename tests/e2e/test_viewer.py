@@ -5,7 +5,8 @@ import unittest
 
 from Xlib import X
 
-from desktop import Boxes, ProgramTest, close_request, count_showings, wait_for, xdotool
+from desktop import (Boxes, ProgramTest, assert_blinks_once_in_four_ticks, close_request,
+                     wait_for, xdotool)
 
 def window_state(display, window):
     """The ICCCM state the window manager gives the window: 1 normal, 3 iconic."""
@@ -17,17 +18,7 @@ class BlinkTest(ProgramTest):
     def test_the_label_blinks_on_screen_once_in_four_ticks(self):
         window, boxes = self.start_run()
         time.sleep(0.3)
-        # Until the ready question, or 4 s of the run.
-        appearances, elapsed, samples, lasted = count_showings(self.display, window, boxes, 4.0)
-        # Shown on one tick in four of 100 ms: once in 0.4 s.
-        expected = int(elapsed / 0.4)
-        lasted_ms = sorted(round(seconds * 1000) for seconds in lasted)
-        print(f"\nthe label showed {appearances} times in {elapsed:.1f} s of the run, "
-              f"{expected} expected ({samples} samples), for {lasted_ms} ms", flush=True)
-        self.assertGreaterEqual(appearances, expected * 9 // 10)
-        self.assertLessEqual(appearances, expected + 1)
-        # Each for most of its 100 ms tick.
-        self.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
+        assert_blinks_once_in_four_ticks(self, window, boxes)
 
 
 class BoxTest(ProgramTest):

@@ -4,8 +4,8 @@ import subprocess
 import time
 import unittest
 
-from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, TITLE, program_path,
-                     wait_for)
+from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, TITLE,
+                     accessible_children, program_path, wait_for)
 
 
 class WindowTest(ProgramTest):
@@ -36,8 +36,7 @@ class WindowTest(ProgramTest):
         for start in range(14):
             with self.subTest(start=start):
                 if self.process is not None:
-                    self.tearDown()
-                    self.setUp()
+                    self.start_afresh()
                 observer = ConfigureObserver()
                 try:
                     window = self.start()
@@ -64,20 +63,17 @@ class WindowTest(ProgramTest):
         self.start()
 
         def ours():
-            desktop = pyatspi.Registry.getDesktop(0)
-            found = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
-            return [app for app in found if app is not None and app.name == TITLE]
+            found = accessible_children(pyatspi.Registry.getDesktop(0))
+            return [app for app in found if app.name == TITLE]
 
         applications = wait_for(ours, 5)
         self.assertTrue(applications, "no application named ヌラポン")
-        windows = [applications[0].getChildAtIndex(i)
-                   for i in range(applications[0].childCount)]
-        roles = [(w.getRoleName(), w.name) for w in windows if w is not None]
+        windows = accessible_children(applications[0])
+        roles = [(w.getRoleName(), w.name) for w in windows]
         self.assertIn(("frame", TITLE), roles)
         # The bar is read-only: it offers a screen reader nothing to do, no Increase, no Decrease.
-        frame = next(w for w in windows if w is not None and w.getRoleName() == "frame")
-        bars = [frame.getChildAtIndex(i) for i in range(frame.childCount)]
-        bars = [b for b in bars if b is not None and b.getRoleName() == "progress bar"]
+        frame = next(w for w in windows if w.getRoleName() == "frame")
+        bars = [b for b in accessible_children(frame) if b.getRoleName() == "progress bar"]
         self.assertEqual([(b.name, b.description) for b in bars], [("進行状況", "0%")])
         try:
             actions = bars[0].queryAction()

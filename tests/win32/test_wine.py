@@ -14,8 +14,8 @@ import unittest
 from Xlib import X
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import (Boxes, ConfigureObserver, Display, close_request,  # noqa: E402
-                     count_showings, press, wait_for, xdotool)
+from desktop import (Boxes, ConfigureObserver, Display,  # noqa: E402
+                     assert_blinks_once_in_four_ticks, close_request, press, wait_for, xdotool)
 
 EXE = sys.argv.pop(1)
 REPORT_START = sys.argv.pop(1)
@@ -139,15 +139,7 @@ class WineTest(unittest.TestCase):
         boxes.answer("Return")  # open Notepad? Yes
         boxes.answer("Return")  # please wait
         time.sleep(0.3)
-        showings, elapsed, samples, lasted = count_showings(self.display, window, boxes, 4.0)
-        expected = int(elapsed / 0.4)
-        lasted_ms = sorted(round(seconds * 1000) for seconds in lasted)
-        print(f"\nthe label showed {showings} times in {elapsed:.1f} s of the run, "
-              f"{expected} expected ({samples} samples), for {lasted_ms} ms", flush=True)
-        self.assertGreaterEqual(showings, expected * 9 // 10)
-        self.assertLessEqual(showings, expected + 1)
-        # Each for most of its 100 ms tick.
-        self.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
+        assert_blinks_once_in_four_ticks(self, window, boxes)
 
     # Hidden until the opening shows it centred: no frame of the window shows anywhere else
     # first (once it flashed in the top-left corner as the start-up set its state).

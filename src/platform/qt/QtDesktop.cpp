@@ -185,12 +185,17 @@ int QtDesktop::PixelsPerInch() const {
     return 96;
 }
 
+PixelSize QtDesktop::Decoration() const {
+    const QRect outer = window_->frameGeometry();
+    const QRect client = window_->geometry();
+    return {outer.width() - client.width(), outer.height() - client.height()};
+}
+
 // The frame as the program counts it: the client area and the decoration counted.
 PixelFrame QtDesktop::Frame() {
     const QRect outer = window_->frameGeometry();
-    const QRect client = window_->geometry();
-    const PixelSize counted =
-        CountedDecoration({outer.width() - client.width(), outer.height() - client.height()});
+    const QSize client = window_->size();
+    const PixelSize counted = CountedDecoration(Decoration());
     return {outer.x(), outer.y(), client.width() + counted.width, client.height() + counted.height};
 }
 
@@ -204,9 +209,9 @@ PixelFrame QtDesktop::ScreenFrame() {
 void QtDesktop::SetFrame(const PixelFrame& requested) {
     const QRect frame(requested.left, requested.top, requested.width, requested.height);
     const QRect outer = window_->frameGeometry();
-    const QRect client = window_->geometry();
-    const QSize decoration(outer.width() - client.width(), outer.height() - client.height());
-    const PixelSize counted = CountedDecoration({decoration.width(), decoration.height()});
+    const PixelSize reported = Decoration();
+    const QSize decoration(reported.width, reported.height);
+    const PixelSize counted = CountedDecoration(reported);
     const QSize clientSize(std::max(1, frame.width() - counted.width),
                            std::max(1, frame.height() - counted.height));
     window_->setFixedSize(clientSize);

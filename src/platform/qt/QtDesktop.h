@@ -66,6 +66,8 @@ private:
     // its event loop looks there again only when the display sends something new: an event
     // sent to our own window makes the next full pass of the event loop take the request.
     void LookAgainAtEventsSetAside();
+    // What the window manager's frame adds to the client area, as Qt reports it.
+    [[nodiscard]] PixelSize Decoration() const;
 
     // First of all: from here on a signal ends the program.
     posix::SignalPipe signals_;
