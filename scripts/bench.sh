@@ -1,22 +1,48 @@
 #!/usr/bin/env bash
-# Builds the program and its baseline, measures them on a desktop of their own and writes the
-# table to docs/performance.md. Reports figures; nothing here fails on a time.
+# Builds the program and its floors, measures them on desktops of their own, once on a quiet
+# machine and once with 16 busy loops, and writes the table to docs/performance.md. Reports
+# figures and verdicts; nothing here fails on a time. BENCH_RUNS sets the starts of each
+# program (15), BENCH_BLINK_RUNS the whole runs counted for the label under each window
+# manager (3).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 cmake --preset default >/dev/null
-cmake --build --preset default --target nurapon bench_baseline bench_run_pace bench_cycles
+cmake --build --preset default --target nurapon bench_baseline bench_run_pace bench_cycles \
+    bench_tick_loop bench_xlib_growth bench_xcount nurapon_starter
 build=build/default
 results=$(mktemp -d)
-trap 'rm -rf "$results"' EXIT
+busy=()
+trap 'kill "${busy[@]}" 2>/dev/null; rm -rf "$results"' EXIT
+opening() {
+    tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON /usr/bin/python3 \
+        bench/opening.py "$build/bin/nurapon" "$build/bench/bench_baseline" \
+        "$build/bench/bench_xlib_growth" "$PWD/$build/bench/bench_xcount.so" "$1"
+}
+opening "$results/quiet.json"
 tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON bash -c "
-    /usr/bin/python3 bench/startup.py $build/bin/nurapon $build/bench/bench_baseline $results/startup.json &&
-    $build/bench/bench_run_pace 5 > $results/pace.txt &&
+    $build/bench/bench_run_pace 7 > $results/pace.txt &&
+    $build/bench/bench_tick_loop 50 > $results/tick_loop.txt &&
     $build/bench/bench_cycles > $results/cycles.txt &&
-    /usr/bin/python3 bench/scales.py $build/bin/nurapon > $results/scales.txt"
+    /usr/bin/python3 bench/scales.py $build/libexec/nurapon/nurapon > $results/scales.txt"
+for manager in openbox mutter; do
+    for _ in $(seq "${BENCH_BLINK_RUNS:-3}"); do
+        (cd tests/e2e && NURAPON="$PWD/../../$build/bin/nurapon" NURAPON_TEST_WM=$manager \
+            ../with-desktop.sh /usr/bin/python3 test_pace.py WholeRunBlinkTest 2>&1 |
+            sed -n "s/^the label showed/$manager: the label showed/p") >>"$results/showings.txt"
+    done
+done
+for _ in $(seq 16); do
+    bash -c 'while :; do :; done' &
+    busy+=($!)
+done
+opening "$results/busy.json"
+kill "${busy[@]}"
+busy=()
 machine="$(nproc) cores, $(uname -m), $(date -u +%Y-%m-%d)"
-/usr/bin/python3 bench/report.py "$results/startup.json" "$results/pace.txt" \
-    "$results/cycles.txt" "$machine" docs/performance.md
+/usr/bin/python3 bench/report.py "$results/quiet.json" "$results/busy.json" \
+    "$results/pace.txt" "$results/tick_loop.txt" "$results/cycles.txt" \
+    "$results/showings.txt" "$machine" docs/performance.md
 {
     echo
     echo "## The animations at display scales 1 to 2"

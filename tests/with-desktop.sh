@@ -72,11 +72,12 @@ export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 
 # The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it;
-# fluxbox; weston's is its own).
+# fluxbox; mutter, GNOME's, compositing, on the session's private bus; weston's is its own).
 case "${NURAPON_TEST_WM:-openbox}" in
     openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     fluxbox) fluxbox -rc /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    mutter) mutter --x11 --replace --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     weston) ;;
     *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
 esac

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "platform/DirectoryBuffer.h"
@@ -20,6 +19,13 @@ namespace {
 
 // Window managers animate a restore for a fraction of a second (openbox for 150 ms).
 constexpr int kRestoreTimeout = 1000;
+// A window manager answers a change of the frame within milliseconds, also on a loaded machine.
+constexpr int kFrameAnswerTimeout = 250;
+
+// At a fractional display scale device pixels round back to logical ones a pixel off.
+bool WithinAPixel(int a, int b) {
+    return std::abs(a - b) <= 1;
+}
 
 }  // namespace
 
@@ -99,12 +105,46 @@ void DesktopBase::PumpEvents() {
 void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milliseconds) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (true) {
-        DispatchWindowSystemEvents();
-        if (done() || std::chrono::steady_clock::now() >= deadline) {
+    DispatchWindowSystemEvents();
+    while (!done()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
             return;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        WaitForWindowSystemEvents(static_cast<int>(left.count()));
+    }
+}
+
+// A change of the frame is over once the window manager has answered it: the next step of an
+// animation starts from the frame it has realised, never from one it has yet to answer. An
+// answer is this change's when it shows the size and the place asked for; a window manager
+// that keeps a size or a place of its own (a minimum size; weston keeps the place it chose)
+// is, after one wait, only waited on for the rest.
+void DesktopBase::PlaceFrame(const PixelFrame& frame) {
+    const std::optional<std::uint64_t> before = FrameAnswers();
+    const PixelFrame asked = SetFrame(frame);
+    if (!before) {
+        return;
+    }
+    const auto answered = [&] { return FrameAnswers() != before; };
+    const auto sizeAsAsked = [&](const PixelFrame& now) {
+        return WithinAPixel(now.width, asked.width) && WithinAPixel(now.height, asked.height);
+    };
+    const auto placeAsAsked = [&](const PixelFrame& now) {
+        return WithinAPixel(now.left, asked.left) && WithinAPixel(now.top, asked.top);
+    };
+    AwaitWindowSystem(
+        [&] {
+            const PixelFrame now = Frame();
+            return answered() && (sizeAsAsked(now) || !sizesFollow_) &&
+                   (placeAsAsked(now) || !placesFollow_);
+        },
+        kFrameAnswerTimeout);
+    if (answered()) {
+        const PixelFrame now = Frame();
+        sizesFollow_ = sizesFollow_ && sizeAsAsked(now);
+        placesFollow_ = placesFollow_ && placeAsAsked(now);
     }
 }
 
@@ -139,7 +179,7 @@ void DesktopBase::CentreOnScreen() {
     centred.left = screen.left + (screen.width - now.width) / 2;
     centred.top = screen.top + (screen.height - now.height) / 2;
     if (centred != now) {
-        SetFrame(centred);
+        PlaceFrame(centred);
     }
 }
 
@@ -242,7 +282,7 @@ float DesktopBase::Height() {
 void DesktopBase::SetFrameValue(int PixelFrame::*value, float twips) {
     PixelFrame frame = Frame();
     frame.*value = ToPixels(twips);
-    SetFrame(frame);
+    PlaceFrame(frame);
 }
 
 void DesktopBase::SetLeft(float twips) {
@@ -259,7 +299,7 @@ void DesktopBase::SetHeight(float twips) {
 }
 
 void DesktopBase::Move(float left, float top, float width, float height) {
-    SetFrame({ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height)});
+    PlaceFrame({ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height)});
 }
 
 int DesktopBase::WindowState() {

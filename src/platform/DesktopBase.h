@@ -110,13 +110,19 @@ protected:
     // The event loop's answer to PostWake.
     void Wake();
     // Lets the window system's own events through, running no handler of the program, until
-    // done() holds or the time is up.
+    // done() holds or the time is up; between its events the program sleeps.
     void AwaitWindowSystem(const std::function<bool()>& done, int milliseconds);
 
     // The native primitives.
     [[nodiscard]] virtual int PixelsPerInch() const = 0;
     [[nodiscard]] virtual PixelFrame Frame() = 0;
-    virtual void SetFrame(const PixelFrame& frame) = 0;
+    // Asks for the frame and returns it as asked of the window system, which may keep a
+    // pixel of client area inside a frame too small for its decoration.
+    virtual PixelFrame SetFrame(const PixelFrame& frame) = 0;
+    // How many times the window system has answered a change of the visible window's frame
+    // so far (an X window manager's ConfigureNotify), where it carries changes out in its own
+    // time; none where they are carried out at once.
+    [[nodiscard]] virtual std::optional<std::uint64_t> FrameAnswers() { return std::nullopt; }
     // The screen the window is on.
     [[nodiscard]] virtual PixelFrame ScreenFrame() = 0;
     // Makes the window visible and active with the focus on the button, seen and painted.
@@ -138,6 +144,9 @@ protected:
     virtual void DispatchPendingEvents() = 0;
     // Dispatches only the window system's own events pending now: no input, no handler.
     virtual void DispatchWindowSystemEvents() = 0;
+    // Sleeps until the window system has an event for the program or the time is up, then
+    // dispatches the window system's own events as above.
+    virtual void WaitForWindowSystemEvents(int milliseconds) = 0;
     // Has the event loop call Wake() when it next runs, after the events already pending.
     virtual void PostWake() = 0;
     // The paths in the ANSI code page's bytes.
@@ -163,6 +172,7 @@ private:
     void SetFrameValue(int PixelFrame::*value, float twips);
     [[nodiscard]] PixelFrame ToPixels(const Bounds& bounds) const;
     void CentreOnScreen();
+    void PlaceFrame(const PixelFrame& frame);
     void WakeIfIdle();
     void RaiseQueuedCloses();
 
@@ -175,6 +185,10 @@ private:
     bool wakePosted_ = false;
     bool shownOnce_ = false;
     bool failing_ = false;
+    // Whether the window manager's answers have so far carried out the sizes and the places
+    // asked for; one that once keeps its own is not waited on for that again.
+    bool sizesFollow_ = true;
+    bool placesFollow_ = true;
     UniformSingles random_;
 };
 

@@ -68,9 +68,10 @@ void MemoryDesktop::SetProgressBar1Visible(bool visible) {
 }
 
 // The client area keeps at least one pixel inside the frame.
-void MemoryDesktop::SetFrame(const platform::PixelFrame& frame) {
+platform::PixelFrame MemoryDesktop::SetFrame(const platform::PixelFrame& frame) {
     frame_ = {frame.left, frame.top, std::max(frame.width, 2 * kBorder + 1),
               std::max(frame.height, kTitleBar + 2 * kBorder + 1)};
+    return frame_;
 }
 
 void MemoryDesktop::ShowWindow() {
@@ -93,6 +94,10 @@ bool MemoryDesktop::ShownNormal() {
 
 void MemoryDesktop::DispatchWindowSystemEvents() {
     restoreEventsLeft_ = std::max(0, restoreEventsLeft_ - 1);
+}
+
+void MemoryDesktop::WaitForWindowSystemEvents(int /*milliseconds*/) {
+    DispatchWindowSystemEvents();
 }
 
 // Input to the window waits while a box shows, as a disabled owner window takes none; the

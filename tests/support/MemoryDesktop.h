@@ -75,7 +75,7 @@ public:
 protected:
     [[nodiscard]] int PixelsPerInch() const override { return 96; }
     [[nodiscard]] platform::PixelFrame Frame() override { return frame_; }
-    void SetFrame(const platform::PixelFrame& frame) override;
+    platform::PixelFrame SetFrame(const platform::PixelFrame& frame) override;
     [[nodiscard]] platform::PixelFrame ScreenFrame() override { return kScreen; }
     void ShowWindow() override;
     [[nodiscard]] platform::NativeWindowState NativeState() override { return screen_.state; }
@@ -87,6 +87,7 @@ protected:
         std::string_view text, const platform::MessageStyle& style) override;
     void DispatchPendingEvents() override;
     void DispatchWindowSystemEvents() override;
+    void WaitForWindowSystemEvents(int milliseconds) override;
     void PostWake() override { wakes_ += 1; }
     [[nodiscard]] std::string WindowsDirectory() override { return windowsDirectory; }
     [[nodiscard]] std::string SystemDirectory() override { return systemDirectory; }

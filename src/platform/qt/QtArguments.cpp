@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/posix/Descriptors.h"
-#include "platform/qt/X11.h"
 #include "resources/CommandLine.h"
 
 namespace platform::qt {
@@ -101,18 +100,6 @@ bool PlatformPluginExists(const QString& platforms) {
     return false;
 }
 
-// The window is placed and moved, which Wayland does not let programs do: X11 it is.
-void RequireX11Display(int argc, char** argv) {
-    const char* display = QtOption(argc, argv, "display");
-    if (display == nullptr) {
-        display = std::getenv("DISPLAY");
-    }
-    if (!X11::DisplayOpens(display)) {
-        Print(stderr, resources::NoDisplay(display != nullptr ? display : ""));
-        std::exit(EXIT_FAILURE);
-    }
-}
-
 char kPlatformOption[] = "-platform";
 char kX11[] = "xcb";
 
@@ -132,8 +119,8 @@ QtArguments::QtArguments(int argc, char** argv) {
         Print(stderr, resources::NoPlatform(platform.toStdString()));
         std::exit(EXIT_FAILURE);
     }
+    // The window is placed and moved, which Wayland does not let programs do: X11 it is.
     if (platform.isEmpty()) {
-        RequireX11Display(argc, argv);
         values_.push_back(kPlatformOption);
         values_.push_back(kX11);
     }

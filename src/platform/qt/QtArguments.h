@@ -7,7 +7,8 @@ namespace platform::qt {
 // The arguments Qt gets: the program's own, with "-platform xcb" added when the program must
 // go through X11 (under Wayland, XWayland), so that the choice stays out of the environment
 // that started programs inherit. Before any of it, --help and --version are answered on
-// standard output and a missing X display on standard error: each ends the program.
+// standard output, too few descriptors and a missing platform plugin on standard error: each
+// ends the program (a missing X display is NoDisplayWatch's).
 class QtArguments final {
 public:
     QtArguments(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <cmath>
@@ -27,15 +28,10 @@ const auto kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 constexpr auto kOnlyTheWindowSystem =
     QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
 constexpr int kShowTimeout = 3000;
-constexpr int kGeometryTimeout = 250;
 constexpr int kLastFrameTimeout = 250;
-// Long enough for Qt's throttled flush of a painted window (5 ms by default).
-constexpr int kDrawTime = 12;
-
-bool WithinAPixel(const QRect& a, const QRect& b) {
-    return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 &&
-           std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
-}
+// The pause's last milliseconds are slept through: the event loop's timers wake to the
+// millisecond only.
+constexpr auto kPauseEnd = std::chrono::milliseconds(2);
 
 // Receives the event that PostWake posts.
 class WakeReceiver final : public QObject {
@@ -53,31 +49,44 @@ private:
     std::function<void()> onWake_;
 };
 
-// Sees the X server's word that the window is gone (another client destroyed it), which Qt
-// itself takes no notice of.
-class DestructionWatch final : public QAbstractNativeEventFilter {
+}  // namespace
+
+// Sees what the X server says of the window before Qt does: that the window is gone (another
+// client destroyed it), which Qt itself takes no notice of, and each answer to a change of
+// its frame.
+class QtDesktop::WindowWatch final : public QAbstractNativeEventFilter {
 public:
-    DestructionWatch(const QWidget& window, std::function<void()> onDestroyed)
+    WindowWatch(const QWidget& window, std::function<void()> onDestroyed)
         : window_(window), onDestroyed_(std::move(onDestroyed)) {}
     bool nativeEventFilter(const QByteArray& type, void* event, qintptr* /*result*/) override {
-        if (type == "xcb_generic_event_t" && X11::IsDestructionOf(event, window_.winId())) {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const std::uintptr_t window = window_.winId();
+        if (X11::IsDestructionOf(event, window)) {
             onDestroyed_();
+        }
+        if (X11::IsConfigurationOf(event, window)) {
+            ++frameAnswers_;
         }
         return false;
     }
+    [[nodiscard]] std::uint64_t FrameAnswers() const { return frameAnswers_; }
 
 private:
     const QWidget& window_;
     std::function<void()> onDestroyed_;
+    std::uint64_t frameAnswers_ = 0;
 };
 
-}  // namespace
+namespace {}  // namespace
 
 QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     : DesktopBase(design),
       arguments_(argc, argv),
       application_(arguments_.Count(), arguments_.Values(),
                    [this] { RaiseClose(kUnloadAppWindows); }) {
+    noDisplayWatch_.reset();
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QApplication::setApplicationName(QStringLiteral("nurapon"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.nurapon.Nurapon"));
@@ -98,9 +107,8 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
                              }
                          });
     }
-    destructionWatch_ =
-        std::make_unique<DestructionWatch>(*window_, [this] { EndForDestroyedWindow(); });
-    application_.installNativeEventFilter(destructionWatch_.get());
+    windowWatch_ = std::make_unique<WindowWatch>(*window_, [this] { EndForDestroyedWindow(); });
+    application_.installNativeEventFilter(windowWatch_.get());
     signals_.DeliverToEventLoop();
 }
 
@@ -127,24 +135,29 @@ void QtDesktop::DispatchWindowSystemEvents() {
     QCoreApplication::processEvents(kOnlyTheWindowSystem);
 }
 
+// The event loop sleeps until the display's connection (or the deadline's timer) wakes it.
+void QtDesktop::WaitForWindowSystemEvents(int milliseconds) {
+    QTimer deadline;
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.setSingleShot(true);
+    deadline.start(milliseconds);
+    QCoreApplication::processEvents(kOnlyTheWindowSystem | QEventLoop::WaitForMoreEvents);
+}
+
 std::optional<BoxAnswer> QtDesktop::ShowBox(std::string_view text, const MessageStyle& style) {
     return ShowMessageBox(window_.get(), text, style);
 }
 
 // What the tick set (the bar, the label's blink) reaches the screen at the start of its pause:
-// the window is painted now, and the window system's own events are let through while Qt
-// hands the drawing to the display, which runs no handler of the program; then the pause goes
-// on to its end.
+// the window is painted and the drawing sent to the display now; until the pause's end the
+// window system's own events are let through as they come (a compositor's, the window
+// manager's), which runs no handler of the program.
 void QtDesktop::Sleep(std::uint32_t milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     if (window_->isVisible()) {
         window_->repaint();
-        const auto drawn =
-            std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrawTime));
-        while (std::chrono::steady_clock::now() < drawn) {
-            DispatchWindowSystemEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        x11_.Flush();
+        AwaitWindowSystem([] { return false; }, static_cast<int>(milliseconds - kPauseEnd.count()));
         LookAgainAtEventsSetAside();
     }
     std::this_thread::sleep_until(end);
@@ -204,14 +217,18 @@ PixelFrame QtDesktop::ScreenFrame() {
     return {screen.x(), screen.y(), screen.width(), screen.height()};
 }
 
+std::optional<std::uint64_t> QtDesktop::FrameAnswers() {
+    if (!x11_.Present() || !window_->isVisible()) {
+        return std::nullopt;
+    }
+    return windowWatch_->FrameAnswers();
+}
+
 // Places the outer frame; the client area is what the window manager's frame leaves of it,
 // at least one pixel. The size is fixed, so the frame cannot be resized by dragging.
-void QtDesktop::SetFrame(const PixelFrame& requested) {
+PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
     const QRect frame(requested.left, requested.top, requested.width, requested.height);
-    const QRect outer = window_->frameGeometry();
-    const PixelSize reported = Decoration();
-    const QSize decoration(reported.width, reported.height);
-    const PixelSize counted = CountedDecoration(reported);
+    const PixelSize counted = CountedDecoration(Decoration());
     const QSize clientSize(std::max(1, frame.width() - counted.width),
                            std::max(1, frame.height() - counted.height));
     window_->setFixedSize(clientSize);
@@ -224,22 +241,14 @@ void QtDesktop::SetFrame(const PixelFrame& requested) {
     if (handle != nullptr && handle->framePosition() != frame.topLeft()) {
         handle->setFramePosition(frame.topLeft());
     }
-    if (window_->isVisible()) {
-        // At a fractional display scale the device pixels round back to logical ones a pixel
-        // off: a frame that has moved to within one pixel of the request is what was asked for.
-        const QRect expected(frame.topLeft(), clientSize + decoration);
-        AwaitWindowSystem(
-            [&] {
-                const QRect now = window_->frameGeometry();
-                return now == expected || (now != outer && WithinAPixel(now, expected));
-            },
-            kGeometryTimeout);
-    }
+    x11_.Flush();
+    return {requested.left, requested.top, clientSize.width() + counted.width,
+            clientSize.height() + counted.height};
 }
 
 void QtDesktop::Refresh() {
     window_->repaint();
-    x11_.AwaitServer();
+    x11_.Flush();
 }
 
 void QtDesktop::ShowWindow() {
@@ -291,8 +300,13 @@ void QtDesktop::SetProgressBar1Visible(bool visible) {
     window_->progressBar1.setVisible(visible);
 }
 
+// The bar repaints itself at once on a new value; it is painted with the rest of the window
+// in the tick's pause instead, once.
 void QtDesktop::SetBarPosition(int value) {
-    window_->progressBar1.setValue(value);
+    QProgressBar& bar = window_->progressBar1;
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true);
 }
 
 }  // namespace platform::qt

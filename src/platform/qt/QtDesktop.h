@@ -10,6 +10,7 @@
 #include "platform/WindowDesign.h"
 #include "platform/posix/SignalPipe.h"
 #include "platform/qt/LauncherWindow.h"
+#include "platform/qt/NoDisplayWatch.h"
 #include "platform/qt/QtArguments.h"
 #include "platform/qt/SessionApplication.h"
 #include "platform/qt/X11.h"
@@ -41,7 +42,8 @@ public:
 protected:
     [[nodiscard]] int PixelsPerInch() const override;
     [[nodiscard]] PixelFrame Frame() override;
-    void SetFrame(const PixelFrame& frame) override;
+    PixelFrame SetFrame(const PixelFrame& frame) override;
+    [[nodiscard]] std::optional<std::uint64_t> FrameAnswers() override;
     [[nodiscard]] PixelFrame ScreenFrame() override;
     void ShowWindow() override;
     [[nodiscard]] NativeWindowState NativeState() override;
@@ -53,6 +55,7 @@ protected:
                                                    const MessageStyle& style) override;
     void DispatchPendingEvents() override;
     void DispatchWindowSystemEvents() override;
+    void WaitForWindowSystemEvents(int milliseconds) override;
     void PostWake() override;
     [[nodiscard]] std::string WindowsDirectory() override;
     [[nodiscard]] std::string SystemDirectory() override;
@@ -61,6 +64,7 @@ protected:
     void OnFailureReportShowing() override;
 
 private:
+    class WindowWatch;
     // While only the window system's own events are let through (as the window opens, and in
     // a tick's pause), Qt sets a close request aside (WM_DELETE_WINDOW counts as input), and
     // its event loop looks there again only when the display sends something new: an event
@@ -72,12 +76,13 @@ private:
     // First of all: from here on a signal ends the program.
     posix::SignalPipe signals_;
     QtArguments arguments_;
+    std::optional<NoDisplayWatch> noDisplayWatch_{std::in_place};
     SessionApplication application_;
     X11 x11_;
     std::unique_ptr<LauncherWindow> window_;
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     std::unique_ptr<QObject> wakeReceiver_;
-    std::unique_ptr<QAbstractNativeEventFilter> destructionWatch_;
+    std::unique_ptr<WindowWatch> windowWatch_;
 };
 
 }  // namespace platform::qt

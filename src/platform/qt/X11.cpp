@@ -32,11 +32,10 @@ X11::X11() {
     connection_ = x11 != nullptr ? x11->connection() : nullptr;
 }
 
-bool X11::DisplayOpens(const char* name) {
-    xcb_connection_t* connection = xcb_connect(name, nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return opened;
+void X11::Flush() const {
+    if (connection_ != nullptr) {
+        xcb_flush(connection_);
+    }
 }
 
 void X11::AwaitServer() const {
@@ -85,6 +84,13 @@ bool X11::IsDestructionOf(const void* event, std::uintptr_t window) {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
     return (generic->response_type & 0x7F) == XCB_DESTROY_NOTIFY &&
            static_cast<const xcb_destroy_notify_event_t*>(event)->window ==
+               static_cast<xcb_window_t>(window);
+}
+
+bool X11::IsConfigurationOf(const void* event, std::uintptr_t window) {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    return (generic->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
+           static_cast<const xcb_configure_notify_event_t*>(event)->window ==
                static_cast<xcb_window_t>(window);
 }
 

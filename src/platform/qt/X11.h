@@ -14,10 +14,10 @@ public:
     // Qt's own connection; the application must exist.
     X11();
 
-    // Whether an X display of that name (the default where none) accepts a connection; before
-    // any application exists.
-    [[nodiscard]] static bool DisplayOpens(const char* name);
-
+    // Whether Qt runs on an X display.
+    [[nodiscard]] bool Present() const { return connection_ != nullptr; }
+    // Sends the requests made so far to the X server, waiting for nothing.
+    void Flush() const;
     // Waits until the X server has carried out every request sent before: one round trip.
     void AwaitServer() const;
     // The same for no longer than that: a display that does not answer is left behind.
@@ -31,6 +31,9 @@ public:
     [[nodiscard]] bool FramedWhole(std::uintptr_t window) const;
     // Whether a native event of Qt's ("xcb_generic_event_t") says that the window is gone.
     [[nodiscard]] static bool IsDestructionOf(const void* event, std::uintptr_t window);
+    // Whether it tells of the window's size or place as the X server (or, in a synthetic
+    // event, the window manager) now has it.
+    [[nodiscard]] static bool IsConfigurationOf(const void* event, std::uintptr_t window);
 
 private:
     xcb_connection_t* connection_ = nullptr;

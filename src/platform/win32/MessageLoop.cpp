@@ -143,6 +143,11 @@ void Win32Desktop::DispatchWindowSystemEvents() {
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
+void Win32Desktop::WaitForWindowSystemEvents(int milliseconds) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(milliseconds), QS_SENDMESSAGE, 0);
+    DispatchWindowSystemEvents();
+}
+
 void Win32Desktop::PostWake() {
     PostMessageW(window_, kWakeMessage, 0, 0);
 }

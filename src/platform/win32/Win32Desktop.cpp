@@ -157,10 +157,11 @@ PixelFrame Win32Desktop::Frame() {
     return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void Win32Desktop::SetFrame(const PixelFrame& frame) {
+PixelFrame Win32Desktop::SetFrame(const PixelFrame& frame) {
     if (!Place(frame.left, frame.top, frame.width, frame.height)) {
         throw RuntimeError(std::string(resources::kWindowNotPlaced));
     }
+    return frame;
 }
 
 // The window's border is fixed: its size is the program's alone. Under Wine an X window

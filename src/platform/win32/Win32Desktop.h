@@ -43,7 +43,7 @@ public:
 protected:
     [[nodiscard]] int PixelsPerInch() const override { return dpi_; }
     [[nodiscard]] PixelFrame Frame() override;
-    void SetFrame(const PixelFrame& frame) override;
+    PixelFrame SetFrame(const PixelFrame& frame) override;
     [[nodiscard]] PixelFrame ScreenFrame() override;
     void ShowWindow() override;
     [[nodiscard]] NativeWindowState NativeState() override;
@@ -55,6 +55,7 @@ protected:
                                                    const MessageStyle& style) override;
     void DispatchPendingEvents() override;
     void DispatchWindowSystemEvents() override;
+    void WaitForWindowSystemEvents(int milliseconds) override;
     void PostWake() override;
     [[nodiscard]] std::string WindowsDirectory() override;
     [[nodiscard]] std::string SystemDirectory() override;
