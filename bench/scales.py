@@ -6,7 +6,7 @@ import subprocess
 import sys
 import time
 
-from startup import Watch
+from opening import Watch
 
 PROGRAM = sys.argv[1]
 SCALES = [1.0, 1.25, 1.5, 1.75, 2.0]
@@ -38,7 +38,7 @@ def one_run(scale):
     window = wait_box(TITLE)
     time.sleep(1.0)
     # (time, window id, width) of every configure: the frame is the window most configured.
-    sizes = [(e[0], e[2], e[3]) for e in watch.events if e[1] == "configure"]
+    sizes = [(e[0], e[2], e[5]) for e in watch.events if e[1] == "configure"]
     opening = [e for e in sizes if e[2] > 20]
     frame = max(set(e[1] for e in opening), key=lambda w: sum(1 for e in opening if e[1] == w))
     steps = [e for e in opening if e[1] == frame]
@@ -55,7 +55,7 @@ def one_run(scale):
     key("Return")
     pressed = time.monotonic()
     process.wait(timeout=10)
-    shrink = [(e[0], e[2], e[3]) for e in watch.events[before:]
+    shrink = [(e[0], e[2], e[5]) for e in watch.events[before:]
               if e[1] == "configure" and e[2] == frame]
     goodbye = (shrink[-1][0] - pressed) if shrink else float("nan")
     watch.close()

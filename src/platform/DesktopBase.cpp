@@ -120,11 +120,13 @@ void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milli
 // animation starts from the frame it has realised, never from one it has yet to answer. An
 // answer is this change's when it shows the size and the place asked for; a window manager
 // that keeps a size or a place of its own (a minimum size; weston keeps the place it chose)
-// is, after one wait, only waited on for the rest.
+// is, after one wait, only waited on for the rest. A frame that is already as asked is not
+// changed, so nothing answers it.
 void DesktopBase::PlaceFrame(const PixelFrame& frame) {
     const std::optional<std::uint64_t> before = FrameAnswers();
+    const PixelFrame was = Frame();
     const PixelFrame asked = SetFrame(frame);
-    if (!before) {
+    if (!before || asked == was) {
         return;
     }
     const auto answered = [&] { return FrameAnswers() != before; };

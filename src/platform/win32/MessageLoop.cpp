@@ -2,6 +2,7 @@
 // after windows.h, which it needs
 #include <dwmapi.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/Values.h"
@@ -143,7 +144,14 @@ void Win32Desktop::DispatchWindowSystemEvents() {
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
+// A restore from minimised under Wine is over by its time, not by a message: the wait wakes
+// for that time too.
 void Win32Desktop::WaitForWindowSystemEvents(int milliseconds) {
+    const unsigned long long now = GetTickCount64();
+    const unsigned long long deiconified = restoredFromIconAt_ + kWineDeiconifyTime;
+    if (restoredFromIconAt_ != 0 && deiconified > now) {
+        milliseconds = std::min(milliseconds, static_cast<int>(deiconified - now));
+    }
     MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(milliseconds), QS_SENDMESSAGE, 0);
     DispatchWindowSystemEvents();
 }

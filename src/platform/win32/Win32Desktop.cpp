@@ -237,7 +237,6 @@ void Win32Desktop::SetNativeState(NativeWindowState state) {
 // de-iconify takes (openbox: 100 to 150 ms; the goodbye's shrink, 30 ms in all, showed none
 // of its steps before it).
 bool Win32Desktop::ShownNormal() {
-    constexpr unsigned long long kWineDeiconifyTime = 250;
     const bool normal = IsWindowVisible(window_) != FALSE && IsIconic(window_) == FALSE &&
                         IsZoomed(window_) == FALSE;
     return normal && GetTickCount64() - restoredFromIconAt_ >= kWineDeiconifyTime;

@@ -88,6 +88,8 @@ private:
     int placedHeight_ = 0;
     int sizeRestoresLeft_ = 0;
     // When a restore from minimised under Wine was asked for (GetTickCount64), or 0.
+    // The time the X window manager's de-iconify is given under Wine (see ShownNormal).
+    static constexpr unsigned long long kWineDeiconifyTime = 250;
     unsigned long long restoredFromIconAt_ = 0;
     bool placing_ = false;
     bool busyPointer_ = false;
