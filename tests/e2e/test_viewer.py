@@ -52,8 +52,10 @@ class BoxTest(ProgramTest):
         xdotool("windowminimize", "--sync", str(box.id))
         viewable = lambda w: w.get_attributes().map_state == X.IsViewable
         self.assertTrue(wait_for(lambda: viewable(box) and viewable(window), 2))
-        self.assertEqual(window_state(self.display, box), 1)  # NormalState
-        self.assertEqual(window_state(self.display, window), 1)
+        # The window manager maps a window before it writes its state: NormalState is awaited.
+        normal = lambda w: window_state(self.display, w) == 1
+        self.assertTrue(wait_for(lambda: normal(box) and normal(window), 2),
+                        (window_state(self.display, box), window_state(self.display, window)))
         # Its keys answer it again at once.
         focus = lambda: self.display.x.get_input_focus().focus.id
         self.assertTrue(wait_for(lambda: focus() in (box.id, box.query_tree().parent.id), 2))
