@@ -13,7 +13,7 @@ cmake --build --preset default --target nurapon bench_baseline bench_run_pace be
 build=build/default
 results=$(mktemp -d)
 busy=()
-trap 'kill "${busy[@]}" 2>/dev/null; rm -rf "$results"' EXIT
+trap 'if [ ${#busy[@]} -gt 0 ]; then kill "${busy[@]}" 2>/dev/null; fi; rm -rf "$results"' EXIT
 opening() {
     tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON /usr/bin/python3 \
         bench/opening.py "$build/bin/nurapon" "$build/bench/bench_baseline" \

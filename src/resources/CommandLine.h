@@ -57,4 +57,13 @@ inline std::string MimeAppsListTooLarge(std::string_view path) {
         .append("」が大きすぎるので、デスクトップのアプリケーション設定を読みません。\n");
 }
 
+// On standard error, when the module that reads the application database cannot be loaded.
+inline std::string ModuleNotLoaded(std::string_view path, std::string_view why) {
+    return std::string("nurapon: アプリケーション設定を読むモジュール「")
+        .append(path)
+        .append("」を読み込めません: ")
+        .append(why)
+        .append("\n");
+}
+
 }  // namespace resources

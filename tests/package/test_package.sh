@@ -33,7 +33,8 @@ lintian --pedantic --display-info --display-experimental --fail-on error,warning
 root="$work/unpacked"
 dpkg-deb -x "$deb" "$root"
 dpkg-deb -f "$deb" Section Maintainer Depends Recommends Suggests
-for file in usr/bin/nurapon usr/libexec/nurapon/nurapon usr/share/doc/nurapon/copyright \
+for file in usr/bin/nurapon usr/libexec/nurapon/nurapon \
+    usr/libexec/nurapon/nurapon-applications.so usr/share/doc/nurapon/copyright \
     usr/share/doc/nurapon/changelog.gz usr/share/man/man1/nurapon.1.gz \
     usr/share/applications/org.nurapon.Nurapon.desktop \
     usr/share/metainfo/org.nurapon.Nurapon.metainfo.xml; do
@@ -45,11 +46,17 @@ done
 grep -q 'Permission is hereby granted' "$root/usr/share/doc/nurapon/copyright"
 desktop-file-validate "$root/usr/share/applications/org.nurapon.Nurapon.desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.nurapon.Nurapon.metainfo.xml"
-for binary in usr/bin/nurapon usr/libexec/nurapon/nurapon; do
+for binary in usr/bin/nurapon usr/libexec/nurapon/nurapon usr/libexec/nurapon/nurapon-applications.so; do
     ! readelf -S "$root/$binary" | grep -q '\.comment' || { echo ".comment in $binary"; exit 1; }
     readelf -l "$root/$binary" | grep -q GNU_RELRO
 done
-readelf -d "$root/usr/libexec/nurapon/nurapon" | grep -qE 'BIND_NOW|FLAGS.*NOW'
+for binary in usr/libexec/nurapon/nurapon usr/libexec/nurapon/nurapon-applications.so; do
+    readelf -d "$root/$binary" | grep -qE 'BIND_NOW|FLAGS.*NOW'
+done
+# The application database is read by a module of its own, loaded at the first look: the
+# program itself links no GIO.
+! readelf -d "$root/usr/libexec/nurapon/nurapon" | grep -q 'libgio' ||
+    { echo "the program links GIO"; exit 1; }
 # Every folder and file readable by everyone, whatever the builder's umask.
 private=$(find "$root" ! -perm -o+r -printf '%P\n')
 [ -z "$private" ] || { echo "not readable by everyone: $private"; exit 1; }
@@ -67,7 +74,8 @@ echo "$version"
 # Debian's packaging adds.
 DESTDIR="$work/plain" cmake --install "$work"/first/nurapon-*/obj-* --prefix /usr/local >/dev/null
 plain=$(cd "$work/plain/usr/local" && find . -type f | sort | tr '\n' ' ')
-expected="./bin/nurapon ./libexec/nurapon/nurapon ./share/applications/org.nurapon.Nurapon.desktop"
+expected="./bin/nurapon ./libexec/nurapon/nurapon ./libexec/nurapon/nurapon-applications.so"
+expected="$expected ./share/applications/org.nurapon.Nurapon.desktop"
 for size in 128 16 256 32 48 64; do
     expected="$expected ./share/icons/hicolor/${size}x${size}/apps/nurapon.png"
 done

@@ -1,298 +1,71 @@
 #include "platform/xdg/Applications.h"
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
-#include <sys/stat.h>
+#include <dlfcn.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include <memory>
+#include <string>
 
-#include "platform/posix/ProgramSearch.h"
-#include "platform/posix/Spawn.h"
+#include "platform/linux/LinuxCalls.h"
+#include "platform/xdg/ApplicationDatabase.h"
 #include "resources/CommandLine.h"
 
+// Linked in where the reader is part of the program (the tests); otherwise it is null, and the
+// module is loaded.
+extern "C" platform::xdg::ApplicationDatabase* nurapon_application_database() __attribute__((weak));
+
 namespace platform::xdg {
-
-struct Application::Info {
-    explicit Info(GAppInfo* owned) : app(owned) {}
-    ~Info() { g_object_unref(app); }
-    Info(const Info&) = delete;
-    Info& operator=(const Info&) = delete;
-    GAppInfo* app;
-};
-
 namespace {
 
-// A mimeapps.list larger than this is no user's choice but a fault or an attack: reading it
-// would hold the launcher for seconds and take hundreds of megabytes.
-constexpr off_t kLargestMimeAppsList = 1 << 20;
+using Entry = ApplicationDatabase* (*)();
 
-Application Wrap(GAppInfo* owned) {
-    return Application(std::make_shared<Application::Info>(owned));
+// The module beside the program's own file.
+std::string ModulePath() {
+    std::array<char, 4096> own{};
+    const std::size_t length = linux_calls::OwnExecutable(own.data(), own.size());
+    std::string path(own.data(), length);
+    path.erase(path.rfind('/') + 1);
+    return path.append(kDatabaseModule);
 }
 
-GDesktopAppInfo* DesktopEntry(GAppInfo* app) {
-    return G_IS_DESKTOP_APP_INFO(app) ? G_DESKTOP_APP_INFO(app) : nullptr;
+// Loaded once and never unloaded: loading it again only finds it.
+Entry LoadEntry() {
+    if (nurapon_application_database != nullptr) {
+        return nurapon_application_database;
+    }
+    const std::string path = ModulePath();
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = module != nullptr ? dlsym(module, "nurapon_application_database") : nullptr;
+    if (entry == nullptr) {
+        const char* why = dlerror();
+        std::fputs(resources::ModuleNotLoaded(path, why != nullptr ? why : "").c_str(), stderr);
+        std::fflush(stderr);
+        return nullptr;
+    }
+    return reinterpret_cast<Entry>(entry);
 }
 
-bool HasCategory(GAppInfo* app, std::string_view category) {
-    GDesktopAppInfo* entry = DesktopEntry(app);
-    const char* categories = entry != nullptr ? g_desktop_app_info_get_categories(entry) : nullptr;
-    std::string_view rest = categories != nullptr ? categories : "";
-    while (!rest.empty()) {
-        const auto semicolon = rest.find(';');
-        if (rest.substr(0, semicolon) == category) {
-            return true;
-        }
-        rest.remove_prefix(semicolon == std::string_view::npos ? rest.size() : semicolon + 1);
-    }
-    return false;
-}
-
-std::string Basename(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-// The absolute file a command names: as it stands, or found in the absolute PATH entries
-// where it is bare; a relative path names nothing, as it would mean the current directory.
-std::optional<std::string> ExecutableOf(std::string_view command) {
-    if (command.starts_with('/')) {
-        std::string file(command);
-        return posix::IsExecutableFile(file) ? std::optional(file) : std::nullopt;
-    }
-    return posix::FindOnPath(command);
-}
-
-// The entry's command line without a file to open: its field codes for files and URLs go,
-// %i, %c and %k stand for the icon, the name and the entry's file, %% for a percent sign.
-std::optional<std::vector<std::string>> CommandLineOf(GDesktopAppInfo* entry) {
-    char* exec = g_desktop_app_info_get_string(entry, "Exec");
-    gchar** words = nullptr;
-    const bool parsed = exec != nullptr && g_shell_parse_argv(exec, nullptr, &words, nullptr);
-    g_free(exec);
-    if (!parsed) {
-        return std::nullopt;
-    }
-    std::vector<std::string> arguments;
-    for (gchar** word = words; *word != nullptr; ++word) {
-        const std::string_view code(*word);
-        if (code == "%i") {
-            if (char* icon = g_desktop_app_info_get_string(entry, "Icon")) {
-                arguments.emplace_back("--icon");
-                arguments.emplace_back(icon);
-                g_free(icon);
-            }
-            continue;
-        }
-        if (code == "%c") {
-            arguments.emplace_back(g_app_info_get_name(G_APP_INFO(entry)));
-            continue;
-        }
-        if (code == "%k") {
-            const char* file = g_desktop_app_info_get_filename(entry);
-            arguments.emplace_back(file != nullptr ? file : "");
-            continue;
-        }
-        std::string argument;
-        for (std::size_t i = 0; i < code.size(); ++i) {
-            if (code[i] != '%') {
-                argument += code[i];
-            } else if (i + 1 < code.size() && code[++i] == '%') {
-                argument += '%';
-            }
-        }
-        if (!argument.empty() || code.empty()) {
-            arguments.push_back(argument);
-        }
-    }
-    g_strfreev(words);
-    if (arguments.empty()) {
-        return std::nullopt;
-    }
-    return arguments;
-}
-
-// The terminals a Terminal=true entry runs in, each with the option after which its command
-// follows, found by the same search as every program.
-struct Terminal {
-    std::string_view name;
-    std::string_view option;
-};
-constexpr std::array<Terminal, 11> kTerminals{{
-    {"x-terminal-emulator", "-e"},
-    {"gnome-terminal", "--"},
-    {"mate-terminal", "-x"},
-    {"xfce4-terminal", "-x"},
-    {"tilix", "-e"},
-    {"konsole", "-e"},
-    {"nxterm", "-e"},
-    {"color-xterm", "-e"},
-    {"rxvt", "-e"},
-    {"dtterm", "-e"},
-    {"xterm", "-e"},
-}};
-
-std::optional<std::vector<std::string>> InATerminal(std::vector<std::string> command) {
-    for (const Terminal& terminal : kTerminals) {
-        if (const auto file = posix::FindOnPath(terminal.name)) {
-            std::vector<std::string> arguments{*file, std::string(terminal.option)};
-            arguments.insert(arguments.end(), command.begin(), command.end());
-            return arguments;
-        }
-    }
-    return std::nullopt;
-}
-
-bool OversizedFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && status.st_size > kLargestMimeAppsList;
-}
-
-std::vector<std::string> Folders(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    std::string_view rest = value != nullptr && *value != '\0' ? value : fallback;
-    std::vector<std::string> folders;
-    while (!rest.empty()) {
-        const auto colon = rest.find(':');
-        folders.emplace_back(rest.substr(0, colon));
-        rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
-    }
-    return folders;
-}
-
-// The first mimeapps.list (of any desktop's) in the folders where GIO reads them that is too
-// large to read; empty where there is none.
-std::string OversizedMimeAppsList() {
-    std::vector<std::string> folders;
-    const char* homeVariable = std::getenv("HOME");
-    const std::string home = homeVariable != nullptr ? homeVariable : "";
-    for (const auto& folder : Folders("XDG_CONFIG_HOME", (home + "/.config").c_str())) {
-        folders.push_back(folder);
-    }
-    for (const auto& folder : Folders("XDG_CONFIG_DIRS", "/etc/xdg")) {
-        folders.push_back(folder);
-    }
-    for (const auto& folder : Folders("XDG_DATA_HOME", (home + "/.local/share").c_str())) {
-        folders.push_back(folder + "/applications");
-    }
-    for (const auto& folder : Folders("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
-        folders.push_back(folder + "/applications");
-    }
-    std::vector<std::string> names{"mimeapps.list"};
-    for (const auto& desktop : Folders("XDG_CURRENT_DESKTOP", "")) {
-        std::string lower(desktop);
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        names.push_back(lower + "-mimeapps.list");
-    }
-    for (const auto& folder : folders) {
-        for (const auto& name : names) {
-            std::string path = std::string(folder).append("/").append(name);
-            if (OversizedFile(path)) {
-                return path;
-            }
-        }
-    }
-    return {};
+std::unique_ptr<ApplicationDatabase> Database() {
+    const Entry entry = LoadEntry();
+    return std::unique_ptr<ApplicationDatabase>(entry != nullptr ? entry() : nullptr);
 }
 
 }  // namespace
 
-std::string Application::Id() const {
-    const char* id = g_app_info_get_id(info_->app);
-    return id != nullptr ? id : "";
-}
-
-std::optional<std::string> Application::Executable() const {
-    const char* executable = g_app_info_get_executable(info_->app);
-    if (executable == nullptr || *executable == '\0') {
-        return std::nullopt;
-    }
-    return ExecutableOf(executable);
-}
-
-// Started as the PATH's programs are (posix::SpawnDetached), not through GIO's launch: that
-// one leaves the program in the launcher's session, finds a terminal through relative PATH
-// entries, waits on the session bus (for ever, if it hangs), and reports an activation over
-// D-Bus that starts nothing as a success.
-int Application::Launch() const {
-    GDesktopAppInfo* entry = DesktopEntry(info_->app);
-    if (entry == nullptr) {
-        return ENOENT;
-    }
-    std::optional<std::vector<std::string>> command = CommandLineOf(entry);
-    const std::optional<std::string> file = command ? ExecutableOf(command->front()) : std::nullopt;
-    if (!file) {
-        return ENOENT;
-    }
-    command->front() = *file;
-    if (g_desktop_app_info_get_boolean(entry, "Terminal") != FALSE) {
-        command = InATerminal(*command);
-        if (!command) {
-            return ENOENT;
-        }
-    }
-    return posix::SpawnDetached(command->front(), *command);
+bool DatabaseReadable() {
+    const auto database = Database();
+    return database && database->Readable();
 }
 
 std::optional<Application> DefaultTextEditor() {
-    if (!DatabaseReadable()) {
-        return std::nullopt;
-    }
-    GAppInfo* app = g_app_info_get_default_for_type("text/plain", FALSE);
-    if (app == nullptr) {
-        return std::nullopt;
-    }
-    // A hidden entry is a deleted one (the Desktop Entry rules).
-    GDesktopAppInfo* entry = DesktopEntry(app);
-    if (entry != nullptr && g_desktop_app_info_get_is_hidden(entry) != FALSE) {
-        g_object_unref(app);
-        return std::nullopt;
-    }
-    return Wrap(app);
+    const auto database = Database();
+    return database ? database->DefaultTextEditor() : std::nullopt;
 }
 
 std::vector<Application> PaintPrograms(const std::vector<std::string>& knownFirst) {
-    if (!DatabaseReadable()) {
-        return {};
-    }
-    std::vector<std::pair<std::size_t, GAppInfo*>> ranked;
-    GList* all = g_app_info_get_all();
-    for (GList* entry = all; entry != nullptr; entry = entry->next) {
-        auto* app = static_cast<GAppInfo*>(entry->data);
-        if (!g_app_info_should_show(app) || !HasCategory(app, "RasterGraphics")) {
-            continue;
-        }
-        const char* executable = g_app_info_get_executable(app);
-        const std::string name = Basename(executable != nullptr ? executable : "");
-        const auto known = std::find(knownFirst.begin(), knownFirst.end(), name);
-        ranked.emplace_back(static_cast<std::size_t>(known - knownFirst.begin()),
-                            G_APP_INFO(g_object_ref(app)));
-    }
-    g_list_free_full(all, g_object_unref);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Application> programs;
-    programs.reserve(ranked.size());
-    for (const auto& [rank, app] : ranked) {
-        programs.push_back(Wrap(app));
-    }
-    return programs;
-}
-
-bool DatabaseReadable() {
-    const std::string oversized = OversizedMimeAppsList();
-    if (!oversized.empty()) {
-        std::fputs(resources::MimeAppsListTooLarge(oversized).c_str(), stderr);
-        std::fflush(stderr);
-    }
-    return oversized.empty();
+    const auto database = Database();
+    return database ? database->PaintPrograms(knownFirst) : std::vector<Application>{};
 }
 
 }  // namespace platform::xdg
