@@ -1,6 +1,6 @@
 """Start-up, memory, idle cost and the opening of the program against its floors, built in the
-same run: a bare Qt window with one button, and a bare Xlib window taking the growth's 47
-steps, each awaited. The starts are interleaved, their order rotated run by run; everything is
+same run: a bare Qt window with one button, and a bare Xlib window and a bare Qt window taking
+the growth's 47 steps, each awaited. The starts are interleaved, their order rotated run by run; everything is
 watched from outside through the X server and /proc. Writes JSON with every start's figures."""
 
 import json
@@ -156,17 +156,17 @@ def start_once(name, program, grows, env, counter, idle):
 
 
 def main():
-    nurapon, qt_window, xlib_growth, counter, out = sys.argv[1:6]
+    nurapon, qt_window, xlib_growth, qt_growth, counter, out = sys.argv[1:7]
     env = dict(os.environ)
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     programs = [("qt_window", qt_window, False), ("nurapon", nurapon, True),
-                ("xlib_growth", xlib_growth, True)]
+                ("xlib_growth", xlib_growth, True), ("qt_growth", qt_growth, True)]
     starts = []
     for run in range(RUNS):
-        order = programs[run % 3:] + programs[:run % 3]
+        order = programs[run % len(programs):] + programs[:run % len(programs)]
         for name, path, grows in order:
             starts.append(start_once(name, path, grows, env, counter,
-                                     idle=run == 0 and name != "xlib_growth"))
+                                     idle=run == 0 and name in ("qt_window", "nurapon")))
             time.sleep(0.1)
     with open(out, "w") as results:
         json.dump({"runs": RUNS, "idle_seconds": IDLE_SECONDS, "starts": starts}, results)

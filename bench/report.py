@@ -57,6 +57,19 @@ def opening_rows(results, which):
                  f"{med('qt_window', 'requests'):.0f} / {med('qt_window', 'round_trips'):.0f}",
                  f"{requests:.0f} / {trips:.0f}", "", "≤ 800 / ≤ 100",
                  met(requests <= 800 and trips <= 100)))
+    qt_step = med("nurapon", "step_ms") / med("qt_growth", "step_ms")
+    rows.append((f"for reference: growth, wall a step vs bare Qt growth ({which})",
+                 median_range(figures(results, "qt_growth", "step_ms"), " ms", 2),
+                 median_range(figures(results, "nurapon", "step_ms"), " ms", 2),
+                 f"{qt_step:.2f}×", "", ""))
+    qt_cpu = med("nurapon", "growth_cpu_ms") / max(med("qt_growth", "growth_cpu_ms"), 0.001)
+    rows.append((f"for reference: growth, CPU vs bare Qt growth ({which})",
+                 median_range(figures(results, "qt_growth", "growth_cpu_ms"), " ms"),
+                 median_range(figures(results, "nurapon", "growth_cpu_ms"), " ms"),
+                 f"{qt_cpu:.1f}×", "", ""))
+    rows.append((f"for reference: X requests / round trips, bare Qt growth ({which})",
+                 f"{med('qt_growth', 'requests'):.0f} / {med('qt_growth', 'round_trips'):.0f}",
+                 f"{requests:.0f} / {trips:.0f}", "", "", ""))
     grown = [s for s in results["starts"] if s["name"] == "nurapon"]
     whole = [s for s in grown if s.get("distinct_sizes", 0) >= 40
              and s.get("off_centre_px", 99) < 30]
@@ -110,7 +123,8 @@ with open(out, "w") as md:
              "its row), once on a quiet machine and once with 16 busy loops. The program "
              "against floors built in the same run: a bare Qt 6 Widgets window with one "
              "button, a bare Xlib window taking the growth's 47 steps each awaited "
-             "(`bench/XlibGrowth.c`), the least Qt loop doing a tick's work "
+             "(`bench/XlibGrowth.c`), a bare Qt window doing the same (`bench/QtGrowth.cpp`, "
+             "for reference: what Qt itself costs), the least Qt loop doing a tick's work "
              "(`bench/TickLoop.cpp`). Starts interleaved, order rotated, "
              f"{quiet['runs']} of each; medians with ranges; {machine}.\n\n")
     md.write("| figure | floor | nurapon | ratio | goal | met |\n|---|---|---|---|---|---|\n")

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test
 cmake --preset default >/dev/null
 cmake --build --preset default --target nurapon bench_baseline bench_run_pace bench_cycles \
-    bench_tick_loop bench_xlib_growth bench_xcount nurapon_starter
+    bench_tick_loop bench_xlib_growth bench_qt_growth bench_xcount nurapon_starter
 build=build/default
 results=$(mktemp -d)
 busy=()
@@ -17,7 +17,8 @@ trap 'if [ ${#busy[@]} -gt 0 ]; then kill "${busy[@]}" 2>/dev/null; fi; rm -rf "
 opening() {
     tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON /usr/bin/python3 \
         bench/opening.py "$build/bin/nurapon" "$build/bench/bench_baseline" \
-        "$build/bench/bench_xlib_growth" "$PWD/$build/bench/bench_xcount.so" "$1"
+        "$build/bench/bench_xlib_growth" "$build/bench/bench_qt_growth" \
+        "$PWD/$build/bench/bench_xcount.so" "$1"
 }
 opening "$results/quiet.json"
 tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON bash -c "

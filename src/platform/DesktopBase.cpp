@@ -127,6 +127,7 @@ void DesktopBase::PlaceFrame(const PixelFrame& frame) {
     const PixelFrame was = Frame();
     const PixelFrame asked = SetFrame(frame);
     if (!before || asked == was) {
+        OnFramePlaced();
         return;
     }
     const auto answered = [&] { return FrameAnswers() != before; };
@@ -148,6 +149,7 @@ void DesktopBase::PlaceFrame(const PixelFrame& frame) {
         sizesFollow_ = sizesFollow_ && sizeAsAsked(now);
         placesFollow_ = placesFollow_ && placeAsAsked(now);
     }
+    OnFramePlaced();
 }
 
 // The box's style is decoded here once; an answer that its buttons cannot give is no answer.

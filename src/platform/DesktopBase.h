@@ -123,6 +123,8 @@ protected:
     // so far (an X window manager's ConfigureNotify), where it carries changes out in its own
     // time; none where they are carried out at once.
     [[nodiscard]] virtual std::optional<std::uint64_t> FrameAnswers() { return std::nullopt; }
+    // A hook, called once a frame change is over (answered, or its wait is up).
+    virtual void OnFramePlaced() {}
     // The screen the window is on.
     [[nodiscard]] virtual PixelFrame ScreenFrame() = 0;
     // Makes the window visible and active with the focus on the button, seen and painted.

@@ -231,6 +231,9 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
     const PixelSize counted = CountedDecoration(Decoration());
     const QSize clientSize(std::max(1, frame.width() - counted.width),
                            std::max(1, frame.height() - counted.height));
+    // Painted once the window manager has answered (OnFramePlaced, Refresh), not before at a
+    // size the screen does not show yet, nor again for the parts the answer exposes.
+    window_->setUpdatesEnabled(false);
     window_->setFixedSize(clientSize);
     window_->move(frame.topLeft());
     // A visible window's resize goes out with the place Qt last heard from the window manager,
@@ -246,7 +249,13 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
             clientSize.height() + counted.height};
 }
 
+// Painted at the next pass of the event loop, or at once by a Refresh that follows.
+void QtDesktop::OnFramePlaced() {
+    window_->setUpdatesEnabled(true);
+}
+
 void QtDesktop::Refresh() {
+    window_->setUpdatesEnabled(true);
     window_->repaint();
     x11_.Flush();
 }

@@ -44,6 +44,7 @@ protected:
     [[nodiscard]] PixelFrame Frame() override;
     PixelFrame SetFrame(const PixelFrame& frame) override;
     [[nodiscard]] std::optional<std::uint64_t> FrameAnswers() override;
+    void OnFramePlaced() override;
     [[nodiscard]] PixelFrame ScreenFrame() override;
     void ShowWindow() override;
     [[nodiscard]] NativeWindowState NativeState() override;

@@ -13,7 +13,7 @@
 
 // Linked in where the reader is part of the program (the tests); otherwise it is null, and the
 // module is loaded.
-extern "C" platform::xdg::ApplicationDatabase* nurapon_application_database() __attribute__((weak));
+#pragma weak nurapon_application_database
 
 namespace platform::xdg {
 namespace {
