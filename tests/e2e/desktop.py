@@ -415,26 +415,34 @@ def red_on_screen(display, window):
     return False
 
 
+# The pause between two samples: a sampler that asks without a break keeps the X server so busy
+# with its reads that the program's drawing (Wine's above all) reaches the screen late.
+SAMPLE_PAUSE = 0.002
+
+
 def count_showings(display, window, boxes, seconds):
-    """How often the label's red comes on screen, sampled as fast as the X server answers,
-    for that long or until a box shows. Returns (showings, seconds, samples, how long each
-    showing stayed on screen, in seconds)."""
+    """How often the label's red comes on screen, sampled every few milliseconds, for that long
+    or until a box shows. Returns (showings, seconds, samples, how long each showing stayed on
+    screen, in seconds)."""
     showings, shown, samples, lasted = 0, False, 0, []
     started = time.monotonic()
     checked = since = started
+    whole = False  # a showing already on at the first sample is seen only in part
     while time.monotonic() - started < seconds:
         if time.monotonic() - checked > 0.2:
             checked = time.monotonic()
             if boxes.current() is not None:
                 break
+        at = time.monotonic()
         now = red_on_screen(display, window)
         samples += 1
         if now and not shown:
             showings += 1
-            since = time.monotonic()
-        elif shown and not now:
-            lasted.append(time.monotonic() - since)
+            since, whole = at, samples > 1
+        elif shown and not now and whole:
+            lasted.append(at - since)
         shown = now
+        time.sleep(SAMPLE_PAUSE)
     return showings, time.monotonic() - started, samples, lasted
 
 
