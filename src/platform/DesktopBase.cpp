@@ -118,36 +118,44 @@ void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milli
 
 // A change of the frame is over once the window manager has answered it: the next step of an
 // animation starts from the frame it has realised, never from one it has yet to answer. An
-// answer is this change's when it shows the size and the place asked for; a window manager
-// that keeps a size or a place of its own (a minimum size; weston keeps the place it chose)
-// is, after one wait, only waited on for the rest. A frame that is already as asked is not
-// changed, so nothing answers it.
+// answer is this change's when it shows the size asked for (the X server's answer to the step
+// before and the window manager's can come apart, so one of them may still be on its way) and
+// the toolkit has the place asked for. A window manager that keeps a size or a place of its own
+// (a minimum size; weston keeps the place it chose) is, after one wait, only waited on for the
+// rest. A frame that is already as asked is not changed, so nothing answers it.
 void DesktopBase::PlaceFrame(const PixelFrame& frame) {
-    const std::optional<std::uint64_t> before = FrameAnswers();
+    const std::optional<FrameAnswers> before = FrameAnswered();
     const PixelFrame was = Frame();
     const PixelFrame asked = SetFrame(frame);
     if (!before || asked == was) {
         OnFramePlaced();
         return;
     }
-    const auto answered = [&] { return FrameAnswers() != before; };
-    const auto sizeAsAsked = [&](const PixelFrame& now) {
-        return WithinAPixel(now.width, asked.width) && WithinAPixel(now.height, asked.height);
+    // The size the last answer showed, once one has come since the change was asked for.
+    const auto answer = [&]() -> std::optional<PixelSize> {
+        const std::optional<FrameAnswers> now = FrameAnswered();
+        if (!now || now->count == before->count) {
+            return std::nullopt;
+        }
+        return now->lastSize;
     };
-    const auto placeAsAsked = [&](const PixelFrame& now) {
+    const auto sizeAsAsked = [&](const PixelSize& size) {
+        return WithinAPixel(size.width, asked.width) && WithinAPixel(size.height, asked.height);
+    };
+    const auto placeAsAsked = [&] {
+        const PixelFrame now = Frame();
         return WithinAPixel(now.left, asked.left) && WithinAPixel(now.top, asked.top);
     };
     AwaitWindowSystem(
         [&] {
-            const PixelFrame now = Frame();
-            return answered() && (sizeAsAsked(now) || !sizesFollow_) &&
-                   (placeAsAsked(now) || !placesFollow_);
+            const std::optional<PixelSize> size = answer();
+            return size && (sizeAsAsked(*size) || !sizesFollow_) &&
+                   (placeAsAsked() || !placesFollow_);
         },
         kFrameAnswerTimeout);
-    if (answered()) {
-        const PixelFrame now = Frame();
-        sizesFollow_ = sizesFollow_ && sizeAsAsked(now);
-        placesFollow_ = placesFollow_ && placeAsAsked(now);
+    if (const std::optional<PixelSize> size = answer()) {
+        sizesFollow_ = sizesFollow_ && sizeAsAsked(*size);
+        placesFollow_ = placesFollow_ && placeAsAsked();
     }
     OnFramePlaced();
 }

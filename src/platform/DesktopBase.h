@@ -21,6 +21,14 @@ struct PixelSize {
     friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
+// The window system's answers to changes of the frame so far: how many, and the size the
+// last one showed.
+struct FrameAnswers {
+    std::uint64_t count = 0;
+    PixelSize lastSize;
+    friend bool operator==(const FrameAnswers&, const FrameAnswers&) = default;
+};
+
 // The window's outer frame, title bar and border included, in device pixels.
 struct PixelFrame {
     int left = 0;
@@ -120,9 +128,9 @@ protected:
     // pixel of client area inside a frame too small for its decoration.
     virtual PixelFrame SetFrame(const PixelFrame& frame) = 0;
     // How many times the window system has answered a change of the visible window's frame
-    // so far (an X window manager's ConfigureNotify), where it carries changes out in its own
-    // time; none where they are carried out at once.
-    [[nodiscard]] virtual std::optional<std::uint64_t> FrameAnswers() { return std::nullopt; }
+    // so far (an X window manager's ConfigureNotify), and the frame's size in the last answer,
+    // where it carries changes out in its own time; none where they are carried out at once.
+    [[nodiscard]] virtual std::optional<FrameAnswers> FrameAnswered() { return std::nullopt; }
     // A hook, called once a frame change is over (answered, or its wait is up).
     virtual void OnFramePlaced() {}
     // The screen the window is on.

@@ -22,6 +22,22 @@ TEST(SharedRulesTest, ARestoreReturnsOnceTheWindowManagerShowsTheNormalWindow) {
     }
 }
 
+// Each step of the growth starts from the frame the window manager has answered: where the
+// answers come in their own time, two to a change, the second answer to one step does not end
+// the wait for the next.
+TEST(SharedRulesTest, EachFrameChangeWaitsForTheAnswerShowingItsOwnSize) {
+    MemoryDesktop desktop(launcher::kForm1Design);
+    desktop.answersInItsOwnTime = true;
+    desktop.Show();
+    for (int step = 1; step <= 4; ++step) {
+        desktop.SetWidth(desktop.Width() + 100);
+        desktop.SetHeight(desktop.Height() + 50);
+        const platform::PixelFrame realised = desktop.RealisedFrame();
+        EXPECT_EQ(desktop.AnsweredSize().width, realised.width) << "step " << step;
+        EXPECT_EQ(desktop.AnsweredSize().height, realised.height) << "step " << step;
+    }
+}
+
 // The decoration a backend subtracts from a frame is the window manager's, up to what the
 // working frame can give without cutting the button or the label: the label ends at 301 px,
 // 105 px down, and the working frame is 318 by 157 px.

@@ -71,7 +71,17 @@ void MemoryDesktop::SetProgressBar1Visible(bool visible) {
 platform::PixelFrame MemoryDesktop::SetFrame(const platform::PixelFrame& frame) {
     frame_ = {frame.left, frame.top, std::max(frame.width, 2 * kBorder + 1),
               std::max(frame.height, kTitleBar + 2 * kBorder + 1)};
+    if (answersInItsOwnTime && screen_.windowShown) {
+        answersOnTheWay_.insert(answersOnTheWay_.end(), 2, {frame_.width, frame_.height});
+    }
     return frame_;
+}
+
+std::optional<platform::FrameAnswers> MemoryDesktop::FrameAnswered() {
+    if (!answersInItsOwnTime || !screen_.windowShown) {
+        return std::nullopt;
+    }
+    return answers_;
 }
 
 void MemoryDesktop::ShowWindow() {
@@ -94,6 +104,10 @@ bool MemoryDesktop::ShownNormal() {
 
 void MemoryDesktop::DispatchWindowSystemEvents() {
     restoreEventsLeft_ = std::max(0, restoreEventsLeft_ - 1);
+    if (!answersOnTheWay_.empty()) {
+        answers_ = {answers_.count + 1, answersOnTheWay_.front()};
+        answersOnTheWay_.pop_front();
+    }
 }
 
 void MemoryDesktop::WaitForWindowSystemEvents(int /*milliseconds*/) {

@@ -66,6 +66,12 @@ public:
     [[nodiscard]] platform::PixelFrame RealisedFrame() const { return frame_; }
     // Whether a restore to the normal state has been shown whole by the window manager.
     [[nodiscard]] bool RestoreShown() const { return restoreEventsLeft_ == 0; }
+    // A window manager that answers each change of the shown window's frame in its own time,
+    // as X does: twice (the X server's answer and its own), one answer each time the window
+    // system's events are looked at.
+    bool answersInItsOwnTime = false;
+    // The frame's size in the last answer delivered.
+    [[nodiscard]] platform::PixelSize AnsweredSize() const { return answers_.lastSize; }
 
     std::string windowsDirectory = "C:\\WINDOWS";
     std::string systemDirectory = "C:\\WINDOWS\\system32";
@@ -76,6 +82,7 @@ protected:
     [[nodiscard]] int PixelsPerInch() const override { return 96; }
     [[nodiscard]] platform::PixelFrame Frame() override { return frame_; }
     platform::PixelFrame SetFrame(const platform::PixelFrame& frame) override;
+    [[nodiscard]] std::optional<platform::FrameAnswers> FrameAnswered() override;
     [[nodiscard]] platform::PixelFrame ScreenFrame() override { return kScreen; }
     void ShowWindow() override;
     [[nodiscard]] platform::NativeWindowState NativeState() override { return screen_.state; }
@@ -102,6 +109,8 @@ private:
     std::deque<Input> inputs_;
     int wakes_ = 0;
     int restoreEventsLeft_ = 0;
+    std::deque<platform::PixelSize> answersOnTheWay_;
+    platform::FrameAnswers answers_;
     std::optional<platform::BoxAnswer> boxAnswer_;
 };
 

@@ -66,17 +66,20 @@ public:
         if (X11::IsDestructionOf(event, window)) {
             onDestroyed_();
         }
-        if (X11::IsConfigurationOf(event, window)) {
-            ++frameAnswers_;
+        if (const auto size = X11::ConfiguredSize(event, window)) {
+            ++answers_;
+            answered_ = *size;
         }
         return false;
     }
-    [[nodiscard]] std::uint64_t FrameAnswers() const { return frameAnswers_; }
+    [[nodiscard]] std::uint64_t Answers() const { return answers_; }
+    [[nodiscard]] X11::NativeSize Answered() const { return answered_; }
 
 private:
     const QWidget& window_;
     std::function<void()> onDestroyed_;
-    std::uint64_t frameAnswers_ = 0;
+    std::uint64_t answers_ = 0;
+    X11::NativeSize answered_;
 };
 
 namespace {}  // namespace
@@ -87,6 +90,7 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
       application_(arguments_.Count(), arguments_.Values(),
                    [this] { RaiseClose(kUnloadAppWindows); }) {
     noDisplayWatch_.reset();
+    imagesOverTheConnection_.reset();
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QApplication::setApplicationName(QStringLiteral("nurapon"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.nurapon.Nurapon"));
@@ -217,11 +221,18 @@ PixelFrame QtDesktop::ScreenFrame() {
     return {screen.x(), screen.y(), screen.width(), screen.height()};
 }
 
-std::optional<std::uint64_t> QtDesktop::FrameAnswers() {
+// The answer's size is the client area's in the X server's pixels: the frame's is that in
+// Qt's, with the decoration counted as SetFrame counts it.
+std::optional<FrameAnswers> QtDesktop::FrameAnswered() {
     if (!x11_.Present() || !window_->isVisible()) {
         return std::nullopt;
     }
-    return windowWatch_->FrameAnswers();
+    const X11::NativeSize native = windowWatch_->Answered();
+    const qreal ratio = window_->devicePixelRatioF();
+    const PixelSize counted = CountedDecoration(Decoration());
+    return FrameAnswers{windowWatch_->Answers(),
+                        {static_cast<int>(std::lround(native.width / ratio)) + counted.width,
+                         static_cast<int>(std::lround(native.height / ratio)) + counted.height}};
 }
 
 // Places the outer frame; the client area is what the window manager's frame leaves of it,

@@ -9,6 +9,7 @@
 #include "platform/DesktopBase.h"
 #include "platform/WindowDesign.h"
 #include "platform/posix/SignalPipe.h"
+#include "platform/qt/ImagesOverTheConnection.h"
 #include "platform/qt/LauncherWindow.h"
 #include "platform/qt/NoDisplayWatch.h"
 #include "platform/qt/QtArguments.h"
@@ -43,7 +44,7 @@ protected:
     [[nodiscard]] int PixelsPerInch() const override;
     [[nodiscard]] PixelFrame Frame() override;
     PixelFrame SetFrame(const PixelFrame& frame) override;
-    [[nodiscard]] std::optional<std::uint64_t> FrameAnswers() override;
+    [[nodiscard]] std::optional<FrameAnswers> FrameAnswered() override;
     void OnFramePlaced() override;
     [[nodiscard]] PixelFrame ScreenFrame() override;
     void ShowWindow() override;
@@ -78,6 +79,7 @@ private:
     posix::SignalPipe signals_;
     QtArguments arguments_;
     std::optional<NoDisplayWatch> noDisplayWatch_{std::in_place};
+    std::optional<ImagesOverTheConnection> imagesOverTheConnection_{std::in_place};
     SessionApplication application_;
     X11 x11_;
     std::unique_ptr<LauncherWindow> window_;

@@ -87,11 +87,16 @@ bool X11::IsDestructionOf(const void* event, std::uintptr_t window) {
                static_cast<xcb_window_t>(window);
 }
 
-bool X11::IsConfigurationOf(const void* event, std::uintptr_t window) {
+std::optional<X11::NativeSize> X11::ConfiguredSize(const void* event, std::uintptr_t window) {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
-    return (generic->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
-           static_cast<const xcb_configure_notify_event_t*>(event)->window ==
-               static_cast<xcb_window_t>(window);
+    if ((generic->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY) {
+        return std::nullopt;
+    }
+    const auto* configured = static_cast<const xcb_configure_notify_event_t*>(event);
+    if (configured->window != static_cast<xcb_window_t>(window)) {
+        return std::nullopt;
+    }
+    return NativeSize{configured->width, configured->height};
 }
 
 bool X11::FramedWhole(std::uintptr_t window) const {

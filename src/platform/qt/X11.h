@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -31,9 +32,15 @@ public:
     [[nodiscard]] bool FramedWhole(std::uintptr_t window) const;
     // Whether a native event of Qt's ("xcb_generic_event_t") says that the window is gone.
     [[nodiscard]] static bool IsDestructionOf(const void* event, std::uintptr_t window);
-    // Whether it tells of the window's size or place as the X server (or, in a synthetic
-    // event, the window manager) now has it.
-    [[nodiscard]] static bool IsConfigurationOf(const void* event, std::uintptr_t window);
+    // The window's size in the X server's pixels.
+    struct NativeSize {
+        int width = 0;
+        int height = 0;
+    };
+    // The window's size, where the event tells of its size and place as the X server (or, in a
+    // synthetic event, the window manager) now has them.
+    [[nodiscard]] static std::optional<NativeSize> ConfiguredSize(const void* event,
+                                                                  std::uintptr_t window);
 
 private:
     xcb_connection_t* connection_ = nullptr;
