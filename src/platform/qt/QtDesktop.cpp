@@ -245,8 +245,16 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
     // Painted once the window manager has answered (OnFramePlaced, Refresh), not before at a
     // size the screen does not show yet, nor again for the parts the answer exposes.
     window_->setUpdatesEnabled(false);
+    // One request for the size and the place, so the window manager answers the step once:
+    // the fixed size's bounds are first widened to hold the old size and the new, then the
+    // client area is placed where the frame asked for puts it, then the bounds are closed on
+    // the new size. Neither bound moves the window, as the size is inside them each time.
+    const QSize was = window_->size();
+    window_->setMaximumSize(was.expandedTo(clientSize));
+    window_->setMinimumSize(was.boundedTo(clientSize));
+    const QPoint inside = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
+    window_->setGeometry(QRect(frame.topLeft() + inside, clientSize));
     window_->setFixedSize(clientSize);
-    window_->move(frame.topLeft());
     // A visible window's resize goes out with the place Qt last heard from the window manager,
     // which its late answers to an earlier change can have set back a step; the move then
     // sends nothing when the widget is already where it was asked to be. The request ends
