@@ -255,10 +255,9 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
     const QPoint inside = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
     window_->setGeometry(QRect(frame.topLeft() + inside, clientSize));
     window_->setFixedSize(clientSize);
-    // A visible window's resize goes out with the place Qt last heard from the window manager,
-    // which its late answers to an earlier change can have set back a step; the move then
-    // sends nothing when the widget is already where it was asked to be. The request ends
-    // with the place asked for.
+    // Where the frame Qt now reports is not at the place asked for (its decoration read before
+    // the window manager framed the window, a late answer to an earlier change), the place is
+    // sent again as the frame's.
     QWindow* const handle = window_->windowHandle();
     if (handle != nullptr && handle->framePosition() != frame.topLeft()) {
         handle->setFramePosition(frame.topLeft());
