@@ -100,7 +100,7 @@ rows.append((f"CPU and wake-ups over {quiet['idle_seconds']:.0f} s idle",
              "no timer, no polling",
              met(n.get("idle_wakeups", 99) <= b.get("idle_wakeups", 0) + 2)))
 for manager in ("openbox", "mutter"):
-    counts = re.findall(rf"^{manager}: the label showed (\d+) times in the run's [\d.]+ s, (\d+) "
+    counts = re.findall(rf"^{manager}: the label showed (\d+) times in [\d.]+ s of the run, (\d+) "
                         "expected", showings, re.M)
     every = [int(s) >= int(e) - 1 for s, e in counts]
     rows.append((f"label showings on screen, whole runs, {manager}", "",

@@ -176,6 +176,12 @@ class ConfigureObserver:
         self.x.close()
         self.titles.x.close()
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
 
 class StubPrograms:
     """A temporary PATH of stub programs that record their name and arguments."""
@@ -446,14 +452,21 @@ def count_showings(display, window, boxes, seconds):
     return showings, time.monotonic() - started, samples, lasted
 
 
-def assert_blinks_once_in_four_ticks(test, window, boxes):
+# A run's tick pauses 100 ms; the label shows on one tick in four.
+SHOWING_PERIOD = 0.4
+
+
+def assert_blinks_once_in_four_ticks(test, window, boxes, seconds=4.0):
     """The run's label shows on one tick in four of 100 ms, once in 0.4 s, each time for most
-    of its tick: counted on screen for 4 s of the run or until the ready question."""
-    showings, elapsed, samples, lasted = count_showings(test.display, window, boxes, 4.0)
-    expected = int(elapsed / 0.4)
+    of its tick: counted on screen for that long or until the ready question. The first and
+    the last showing may fall either side of the count's ends. Returns whether the count
+    reached the question."""
+    showings, elapsed, samples, lasted = count_showings(test.display, window, boxes, seconds)
+    expected = round(elapsed / SHOWING_PERIOD)
     lasted_ms = sorted(round(seconds * 1000) for seconds in lasted)
     print(f"\nthe label showed {showings} times in {elapsed:.1f} s of the run, "
           f"{expected} expected ({samples} samples), for {lasted_ms} ms", flush=True)
-    test.assertGreaterEqual(showings, expected * 9 // 10)
+    test.assertGreaterEqual(showings, expected - 1)
     test.assertLessEqual(showings, expected + 1)
     test.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
+    return boxes.current() is not None

@@ -25,12 +25,9 @@ class CloseTest(ProgramTest):
     def goodbye_sizes(self, boxes, frame):
         """Answers the goodbye box; returns the sizes the frame took until the program ended,
         with status 0."""
-        observer = ConfigureObserver()
-        try:
+        with ConfigureObserver() as observer:
             boxes.answer("Return", G)
             self.assertEqual(self.exit_status(10), 0)
-        finally:
-            observer.close()
         return observer.sizes.get(frame, [])
 
     def test_the_goodbye_shrinks_minimises_and_ends_with_status_0(self):

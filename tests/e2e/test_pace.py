@@ -7,10 +7,8 @@ import os
 import time
 import unittest
 
-from desktop import (WORKING_WIDTH, ConfigureObserver, ProgramTest, count_showings)
-
-# A run's tick pauses 100 ms; the label shows on one tick in four.
-SHOWING_PERIOD = 0.4
+from desktop import (WORKING_WIDTH, ConfigureObserver, ProgramTest,
+                     assert_blinks_once_in_four_ticks)
 
 
 @contextlib.contextmanager
@@ -38,16 +36,8 @@ class WholeRunBlinkTest(ProgramTest):
     # seconds at a run's start did not show.
     def test_every_showing_of_the_label_reaches_the_screen(self):
         window, boxes = self.start_run()
-        showings, elapsed, samples, lasted = count_showings(self.display, window, boxes, 30.0)
-        self.assertIsNotNone(boxes.current(), "the run did not end in its question")
-        expected = round(elapsed / SHOWING_PERIOD)
-        lasted_ms = sorted(round(seconds * 1000) for seconds in lasted)
-        print(f"\nthe label showed {showings} times in the run's {elapsed:.1f} s, {expected} "
-              f"expected ({samples} samples), for {lasted_ms} ms", flush=True)
-        # The run's first and last showing may fall either side of the count's ends.
-        self.assertGreaterEqual(showings, expected - 1)
-        self.assertLessEqual(showings, expected + 1)
-        self.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
+        whole = assert_blinks_once_in_four_ticks(self, window, boxes, seconds=30.0)
+        self.assertTrue(whole, "the run did not end in its question")
 
 
 class GrowthUnderLoadTest(ProgramTest):
@@ -62,11 +52,8 @@ class GrowthUnderLoadTest(ProgramTest):
             for start in range(self.STARTS):
                 if self.process is not None:
                     self.start_afresh()
-                observer = ConfigureObserver()
-                try:
+                with ConfigureObserver() as observer:
                     window = self.start()
-                finally:
-                    observer.close()
                 frame = self.display.frame_of(window)
                 distinct = len(set(observer.sizes.get(frame.id, [])))
                 x, y, width, height = self.display.frame_geometry(window)

@@ -10,11 +10,8 @@ from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, TITLE
 
 class WindowTest(ProgramTest):
     def test_the_window_grows_visibly_out_of_the_centre_of_the_screen(self):
-        observer = ConfigureObserver()
-        try:
+        with ConfigureObserver() as observer:
             window = self.start()
-        finally:
-            observer.close()
         frame = self.display.frame_of(window)
         sizes = observer.sizes.get(frame.id, [])
         distinct = sorted(set(w for w, _ in sizes))
@@ -37,13 +34,10 @@ class WindowTest(ProgramTest):
             with self.subTest(start=start):
                 if self.process is not None:
                     self.start_afresh()
-                observer = ConfigureObserver()
-                try:
+                with ConfigureObserver() as observer:
                     window = self.start()
                     frame = self.display.frame_of(window).id
                     time.sleep(0.3)  # any late move would come now
-                finally:
-                    observer.close()
                 places = observer.places.get(frame, [])
                 self.assertTrue(places, "no frame geometry seen")
                 final = places[-1]

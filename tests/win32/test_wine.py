@@ -103,12 +103,9 @@ class WineTest(unittest.TestCase):
         close_request(window)
         for key in ("y", "y", "n", "n", "y"):
             boxes.answer(key)
-        observer = ConfigureObserver()
-        try:
+        with ConfigureObserver() as observer:
             boxes.answer("Return")
             self.assertEqual(self.process.wait(timeout=20), 0)
-        finally:
-            observer.close()
         sizes = observer.sizes.get(frame, [])
         # The title bar alone is the window manager's de-iconify; the sizes that show some of
         # the window are the shrink's.
@@ -144,11 +141,8 @@ class WineTest(unittest.TestCase):
     # Hidden until the opening shows it centred: no frame of the window shows anywhere else
     # first (once it flashed in the top-left corner as the start-up set its state).
     def test_the_window_first_shows_in_the_centre_of_the_screen(self):
-        observer = ConfigureObserver()
-        try:
+        with ConfigureObserver() as observer:
             self.start()
-        finally:
-            observer.close()
         shown = [m[:4] for m in observer.mapped if TITLE in m[4]]
         print(f"\nthe window's frames as they were mapped: {shown}", flush=True)
         self.assertTrue(shown, "no mapping of the window seen")

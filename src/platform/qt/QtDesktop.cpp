@@ -82,8 +82,6 @@ private:
     X11::NativeSize answered_;
 };
 
-namespace {}  // namespace
-
 QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     : DesktopBase(design),
       arguments_(argc, argv),
