@@ -5,7 +5,7 @@
 #include <QWidget>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    const QApplication application(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("baseline"));
     window.resize(316, 136);

@@ -23,7 +23,7 @@ double CpuMilliseconds() {
 
 int main(int argc, char** argv) {
     const int ticks = argc > 1 ? std::atoi(argv[1]) : 50;
-    QApplication application(argc, argv);
+    const QApplication application(argc, argv);
     QWidget window;
     window.setFixedSize(316, 136);
     QLabel label(QStringLiteral("起動中..."), &window);

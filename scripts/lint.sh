@@ -11,6 +11,8 @@ case "${1:-}" in
         ;;
     tidy)
         build=${2:?the build folder with compile_commands.json}
+        report=$(mktemp)
+        trap 'rm -f "$report"' EXIT
         compiler=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[0]["command"].split()[0])' \
             "$build/compile_commands.json")
         target=$("$compiler" -dumpmachine)
@@ -27,8 +29,15 @@ case "${1:-}" in
             while read -r file; do
                 grep -q "\"file\": \"$PWD/$file\"" "$build/compile_commands.json" && echo "$file"
             done |
-            xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet "${extra[@]}" 2>/dev/null |
-            { ! grep -E '(warning|error):' -A3; }
+            xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet "${extra[@]}" >"$report" 2>&1 ||
+            status=$?
+        # A finding fails, and so does a clang-tidy that ends otherwise than cleanly (a crash,
+        # an unknown check, a file it cannot parse): xargs passes its status on.
+        if [ "${status:-0}" -ne 0 ] || grep -qE '(warning|error):' "$report"; then
+            grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated' "$report" || true
+            echo "clang-tidy: findings or a failure (status ${status:-0})" >&2
+            exit 1
+        fi
         ;;
     *)
         echo "usage: $0 format | tidy BUILD" >&2

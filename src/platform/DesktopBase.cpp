@@ -291,7 +291,7 @@ float DesktopBase::Height() {
 }
 
 // Each setter changes its own value alone; the others stay as the window system has them.
-void DesktopBase::SetFrameValue(int PixelFrame::*value, float twips) {
+void DesktopBase::SetFrameValue(FrameValue value, float twips) {
     PixelFrame frame = Frame();
     frame.*value = ToPixels(twips);
     PlaceFrame(frame);
@@ -347,7 +347,7 @@ void DesktopBase::SetMousePointer(int pointer) {
 
 void DesktopBase::SetProgressBar1Value(float value) {
     const ProgressBarDesign& bar = design_.progressBar1;
-    if (!(value >= float(bar.minimum) && value <= float(bar.maximum))) {
+    if (std::isnan(value) || value < float(bar.minimum) || value > float(bar.maximum)) {
         throw RuntimeError(std::string(resources::kInvalidPropertyValue));
     }
     SetBarPosition(static_cast<int>(value));

@@ -37,6 +37,8 @@ struct PixelFrame {
     int height = 0;
     friend bool operator==(const PixelFrame&, const PixelFrame&) = default;
 };
+// One of a frame's four values.
+using FrameValue = int PixelFrame::*;
 
 // The window's state as a window system knows it.
 enum class NativeWindowState { Normal, Minimised, Maximised };
@@ -179,7 +181,7 @@ private:
     [[noreturn]] void ReportFailureAndEndNow(std::string_view error) final;
     template <typename Handler>
     void RunHandler(Handler&& handler);
-    void SetFrameValue(int PixelFrame::*value, float twips);
+    void SetFrameValue(FrameValue value, float twips);
     [[nodiscard]] PixelFrame ToPixels(const Bounds& bounds) const;
     void CentreOnScreen();
     void PlaceFrame(const PixelFrame& frame);

@@ -16,6 +16,9 @@ faulthandler.dump_traceback_later(150, exit=True)
 TITLE = "ヌラポン"
 BOX_TITLE = "QUAZ"
 TWIPS_PER_PIXEL = 15
+# A push button's accessible role as at-spi2-core names it: "push button" up to Debian 12,
+# "button" from Debian 13 on.
+BUTTON_ROLES = ("push button", "button")
 # The frame's width once the opening has grown it to 4770 twips.
 WORKING_WIDTH = 4770 // TWIPS_PER_PIXEL
 # The button's request boxes, and the question at the end of its run.
@@ -361,7 +364,7 @@ def box_contents():
                 role = node.getRoleName()
                 if role == "label":
                     texts.append(node.name)
-                elif role == "push button":
+                elif role in BUTTON_ROLES:
                     buttons.append(node.name)
                     if node.getState().contains(pyatspi.STATE_IS_DEFAULT):
                         default = node.name

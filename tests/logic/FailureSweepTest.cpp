@@ -2,6 +2,7 @@
 // the failure rules say must follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 

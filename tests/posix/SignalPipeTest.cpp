@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace platform::posix {
@@ -39,9 +40,10 @@ TEST(SignalPipeTest, EachSignalArrivesAsItsNumberInOrderAndWakesTheReadingEnd) {
 }
 
 TEST(SignalPipeTest, TheDefaultActionsComeBackWithItsEnd) {
-    { const SignalPipe pipe; }
+    auto pipe = std::make_unique<SignalPipe>();
+    pipe.reset();
     for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGPIPE}) {
-        struct sigaction action {};
+        struct sigaction action = {};
         ::sigaction(signal, nullptr, &action);
         EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
     }
@@ -111,7 +113,7 @@ TEST_F(SignalEndTest, AClosedPipeOfTheLaunchersOwnEndsNothing) {
 
 // No queued signal, hence no POSIX timer (ulimit -i 0).
 void ForbidQueuedSignals() {
-    rlimit none{};
+    const rlimit none{};
     ::setrlimit(RLIMIT_SIGPENDING, &none);
 }
 
@@ -161,7 +163,7 @@ TEST_F(SignalEndTest, AnEndSignalIgnoredByWhoeverStartedTheProgramStaysIgnored) 
                 ::raise(SIGHUP);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
-            struct sigaction after {};
+            struct sigaction after = {};
             ::sigaction(SIGHUP, nullptr, &after);
             if (after.sa_handler != SIG_IGN) {
                 std::exit(4);

@@ -118,7 +118,7 @@ void MemoryDesktop::WaitForWindowSystemEvents(int /*milliseconds*/) {
 // requests of a task manager and of the session go through.
 void MemoryDesktop::DispatchPendingEvents() {
     DispatchWindowSystemEvents();
-    std::deque<Input> pending = std::exchange(inputs_, {});
+    const std::deque<Input> pending = std::exchange(inputs_, {});
     for (const Input input : pending) {
         const bool toTheWindow = input != Input::TaskManagerClose && input != Input::SessionEnd;
         if (screen_.box && toTheWindow) {

@@ -323,7 +323,7 @@ void ScriptedDesktop::SetProgressBar1Visible(bool visible) {
 
 void ScriptedDesktop::SetProgressBar1Value(float value) {
     const std::string line = "ProgressBar1.Value=" + Number(value);
-    if (!(value >= 0 && value <= 10000)) {
+    if (std::isnan(value) || value < 0 || value > 10000) {
         Record(line + " !out of range");
         throw platform::RuntimeError("ProgressBar1.Value out of range");
     }

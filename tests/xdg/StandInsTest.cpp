@@ -196,21 +196,41 @@ TEST_F(StandInsTest, ADatabaseApplicationRunsInASessionOfItsOwn) {
     EXPECT_NE(session, std::to_string(::getsid(0)));
 }
 
+// The session bus at the address for its lifetime; the desktop's own again after it.
+class SessionBus final {
+public:
+    explicit SessionBus(const std::string& address) : saved_(Current()) {
+        ::setenv(kVariable, address.c_str(), 1);
+    }
+    ~SessionBus() { ::setenv(kVariable, saved_.c_str(), 1); }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+private:
+    static constexpr const char* kVariable = "DBUS_SESSION_BUS_ADDRESS";
+    static std::string Current() {
+        const char* address = std::getenv(kVariable);
+        return address != nullptr ? address : "";
+    }
+    const std::string saved_;
+};
+
 // A session bus that takes the connection and never answers holds nothing up.
 TEST_F(StandInsTest, AHungSessionBusHoldsNoStartUp) {
     const int bus = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(bus, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string path = (Root() / "hung-bus").string();
     path.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(bus, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(bus, 8), 0);
-    const std::string saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
-    StartStandIn("NOTEPAD.EXE");
+    {
+        const SessionBus hung("unix:path=" + path);
+        StartStandIn("NOTEPAD.EXE");
+    }
     const auto took = std::chrono::steady_clock::now() - start;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
     ::close(bus);
     EXPECT_THAT(Started(1), ElementsAre("plain-editor "));
     EXPECT_LT(took, std::chrono::seconds(1));
@@ -229,11 +249,12 @@ TEST_F(StandInsTest, AnEntryThatDBusWouldActivateStartsByItsCommandLine) {
     ::pclose(daemon);
     ASSERT_TRUE(read) << "no dbus-daemon";
     address[std::strcspn(address, "\n")] = '\0';
-    const std::string saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
-    StartStandIn("NOTEPAD.EXE");
-    const auto started = Started(1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    std::vector<std::string> started;
+    {
+        const SessionBus running(address);
+        StartStandIn("NOTEPAD.EXE");
+        started = Started(1);
+    }
     ::kill(std::atoi(pid), SIGTERM);
     EXPECT_THAT(started, ElementsAre("plain-editor "));
 }

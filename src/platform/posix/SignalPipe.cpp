@@ -65,7 +65,7 @@ extern "C" void OnGraceOver(int /*signal*/, siginfo_t* info, void* /*context*/) 
 }
 
 void Handle(int signal, void (*handler)(int)) {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -73,7 +73,7 @@ void Handle(int signal, void (*handler)(int)) {
 }
 
 bool Ignored(int signal) {
-    struct sigaction action {};
+    struct sigaction action = {};
     ::sigaction(signal, nullptr, &action);
     return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
@@ -94,7 +94,7 @@ SignalPipe::SignalPipe() {
         }
         sigaddset(&ours, kEndSignals[i]);
     }
-    struct sigaction grace {};
+    struct sigaction grace = {};
     grace.sa_sigaction = OnGraceOver;
     sigemptyset(&grace.sa_mask);
     grace.sa_flags = SA_RESTART | SA_SIGINFO;

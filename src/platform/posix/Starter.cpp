@@ -16,6 +16,23 @@
 #include "platform/linux/LinuxCalls.h"
 #include "platform/posix/Signals.h"
 
+namespace {
+
+// The program proper's path from this file's folder into the buffer, or false.
+bool BesideThisFile(char* program, std::size_t size) {
+    const std::size_t length = platform::linux_calls::OwnExecutable(program, size);
+    const char* slash =
+        length > 0 ? static_cast<const char*>(memrchr(program, '/', length)) : nullptr;
+    constexpr char kRelative[] = "/" NURAPON_PROGRAM_FROM_STARTER;
+    if (slash == nullptr || static_cast<std::size_t>(slash - program) + sizeof kRelative > size) {
+        return false;
+    }
+    std::memcpy(program + (slash - program), kRelative, sizeof kRelative);
+    return true;
+}
+
+}  // namespace
+
 int main(int /*argc*/, char** argv) {
     sigset_t ends;
     sigemptyset(&ends);
@@ -34,19 +51,19 @@ int main(int /*argc*/, char** argv) {
         }
     }
 
-    // The program proper lies at the same place relative to this file in the build and in the
-    // installation.
+    // The program proper lies at the same place relative to this file in the build and in an
+    // installation under any prefix. Where that place cannot be known (no /proc, as in a
+    // chroot) or holds no program (a libexec folder outside the prefix), it is where the
+    // installation put it.
     char program[PATH_MAX];
-    const std::size_t length = platform::linux_calls::OwnExecutable(program, sizeof program);
-    const char* slash =
-        length > 0 ? static_cast<const char*>(memrchr(program, '/', length)) : nullptr;
-    constexpr char kRelative[] = "/" NURAPON_PROGRAM_FROM_STARTER;
-    if (slash == nullptr || (slash - program) + sizeof kRelative > sizeof program) {
-        std::fputs("nurapon: cannot find the program's own file\n", stderr);
-        return 127;
+    if (BesideThisFile(program, sizeof program)) {
+        execv(program, argv);
+        if (errno != ENOENT) {
+            std::perror(program);
+            return 127;
+        }
     }
-    std::memcpy(program + (slash - program), kRelative, sizeof kRelative);
-    execv(program, argv);
-    std::perror(program);
+    execv(NURAPON_INSTALLED_PROGRAM, argv);
+    std::perror(NURAPON_INSTALLED_PROGRAM);
     return 127;
 }

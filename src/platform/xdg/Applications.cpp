@@ -20,11 +20,13 @@ namespace {
 
 using Entry = ApplicationDatabase* (*)();
 
-// The module beside the program's own file.
+// The module beside the program's own file; where that cannot be known (no /proc), in the
+// installed program's folder.
 std::string ModulePath() {
     std::array<char, 4096> own{};
     const std::size_t length = linux_calls::OwnExecutable(own.data(), own.size());
-    std::string path(own.data(), length);
+    std::string path = length > 0 ? std::string(own.data(), length)
+                                  : std::string(NURAPON_INSTALLED_PROGRAM_FOLDER "/nurapon");
     path.erase(path.rfind('/') + 1);
     return path.append(kDatabaseModule);
 }

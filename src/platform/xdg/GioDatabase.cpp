@@ -94,7 +94,10 @@ std::optional<std::vector<std::string>> CommandLineOf(GDesktopAppInfo* entry) {
         for (std::size_t i = 0; i < code.size(); ++i) {
             if (code[i] != '%') {
                 argument += code[i];
-            } else if (i + 1 < code.size() && code[++i] == '%') {
+                continue;
+            }
+            ++i;
+            if (i < code.size() && code[i] == '%') {
                 argument += '%';
             }
         }
@@ -141,7 +144,7 @@ std::optional<std::vector<std::string>> InATerminal(std::vector<std::string> com
 }
 
 bool OversizedFile(const std::string& path) {
-    struct stat status {};
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0 && status.st_size > kLargestMimeAppsList;
 }
 

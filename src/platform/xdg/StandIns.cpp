@@ -114,7 +114,7 @@ SplitPath SplitWindowsPath(std::string_view windowsPath) {
     if (slash == std::string::npos) {
         return {".", path};
     }
-    std::string folder = path.substr(0, slash);
+    const std::string folder = path.substr(0, slash);
     return {folder.empty() ? "/" : folder, path.substr(slash + 1)};
 }
 
