@@ -1,30 +1,41 @@
 #!/usr/bin/env bash
-# Installs what this Debian 12 machine lacks, as root or through sudo; otherwise prints the
-# apt-get lines and stops. The one list is debian/control:
+# Installs what this Debian 12 or 13 machine lacks, as root or through sudo; otherwise prints
+# the apt-get lines and stops. The lists are debian/control, debian/tests/control and
+# tests/tools.control:
 #   setup.sh run  (the default): the build dependencies without the tests' (the nocheck
 #                 profile), and what the package depends on and recommends at run time;
-#   setup.sh test: every build dependency, the tests' tools among them, and what the package
-#                 depends on.
+#   setup.sh test: every build dependency, what the package depends on, what its installed
+#                 tests depend on (debian/tests/control) and what the project's own test
+#                 command needs besides (tests/tools.control).
 set -eu
 cd "$(dirname "$0")/.."
 case "${1:-run}" in
-    run) profile=(-P nocheck) fields="Depends Recommends" ;;
-    test) profile=() fields="Depends" ;;
+    run) profile=(-P nocheck) fields="Depends Recommends" lists=() ;;
+    test) profile=() fields="Depends" lists=(debian/tests/control tests/tools.control) ;;
     *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 
-# The package's fields in debian/control, their lines joined, without comments or the
-# substitutions that the package's build fills in.
-runtime=$(awk -v fields="$fields" '
+# The named fields of a control file's stanzas (of the package nurapon's alone in
+# debian/control), their lines joined, without comments, the substitutions that the package's
+# build fills in, autopkgtest's @ and the package itself, which the tests test once built.
+fields_of() {
+    awk -v fields="$2" -v only="$3" '
     /^#/ { next }
+    /^$/ { package = "" }
     /^Package:/ { package = $2 }
     /^[^ \t]/ { field = $1; sub(/:$/, "", field); $1 = "" }
-    package == "nurapon" && index(" " fields " ", " " field " ") { text = text "," $0 }
+    (only == "" || package == only) && index(" " fields " ", " " field " ") { text = text "," $0 }
     END {
-        gsub(/\$\{[^}]*\}/, "", text); gsub(/[ \t]+/, " ", text)
+        gsub(/\$\{[^}]*\}/, "", text); gsub(/@/, "", text); gsub(/[ \t]+/, " ", text)
+        gsub(/(^|,) ?nurapon ?(,|$)/, ",", text)
         gsub(/( ?,)+ ?/, ", ", text); sub(/^, /, "", text); sub(/, $/, "", text)
         print text
-    }' debian/control)
+    }' "$1"
+}
+runtime=$(fields_of debian/control "$fields" nurapon)
+for list in "${lists[@]}"; do
+    runtime="$runtime, $(fields_of "$list" Depends "")"
+done
 
 installed() {
     command -v dpkg-checkbuilddeps >/dev/null &&

@@ -40,7 +40,7 @@ std::wstring TextOf(HWND window) {
 
 // What the contract cannot see: the captions, the fixed border, the window menu, the icon.
 TEST_F(Win32DesktopTest, TheWindowHasItsCaptionsAFixedBorderAndItsIcon) {
-    Win32Desktop& desktop = Desktop();
+    const Win32Desktop& desktop = Desktop();
     EXPECT_EQ(TextOf(desktop.Window()), platform::win32::Wide(testing_desktop::kCaption));
     EXPECT_EQ(TextOf(Control(Win32Desktop::kCommand1)),
               platform::win32::Wide(testing_desktop::kButtonCaption));

@@ -107,7 +107,13 @@ public:
         const HWND box = MessageBoxShowing();
         switch (action) {
             case BoxAction::Enter: {
-                // The box focuses its default button, which the dialog manager presses.
+                // The box focuses its default button, which the dialog manager presses. A box
+                // shown while another process's window has the focus (a death test's, under
+                // Wine 10) is activated first, as a person's click would.
+                if (IsChild(box, GetFocus()) == FALSE) {
+                    SetForegroundWindow(box);
+                    SetActiveWindow(box);
+                }
                 const HWND focus = GetFocus();
                 PostMessageW(IsChild(box, focus) != FALSE ? focus : box, WM_KEYDOWN, VK_RETURN, 0);
                 break;
