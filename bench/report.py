@@ -102,7 +102,7 @@ rows.append((f"CPU and wake-ups over {quiet['idle_seconds']:.0f} s idle",
 for manager in ("openbox", "mutter"):
     counts = re.findall(rf"^{manager}: the label showed (\d+) times in [\d.]+ s of the run, (\d+) "
                         "expected", showings, re.M)
-    every = [int(s) >= int(e) - 1 for s, e in counts]
+    every = [int(s) >= int(e) for s, e in counts]
     rows.append((f"label showings on screen, whole runs, {manager}", "",
                  ", ".join(f"{s} of {e}" for s, e in counts), "", "every one, every run",
                  met(bool(every) and all(every))))

@@ -430,13 +430,13 @@ SAMPLE_PAUSE = 0.002
 
 
 def count_showings(display, window, boxes, seconds):
-    """How often the label's red comes on screen, sampled every few milliseconds, for that long
-    or until a box shows. Returns (showings, seconds, samples, how long each showing stayed on
-    screen, in seconds)."""
-    showings, shown, samples, lasted = 0, False, 0, []
+    """The label's red on screen, sampled every few milliseconds, for that long or until a box
+    shows. Returns (when each showing came on screen, how long each stayed, in seconds; the
+    seconds counted; the samples taken). A showing already on at the first sample is left
+    out: only its end is seen."""
+    starts, lasted, shown, samples = [], [], False, 0
     started = time.monotonic()
     checked = since = started
-    whole = False  # a showing already on at the first sample is seen only in part
     while time.monotonic() - started < seconds:
         if time.monotonic() - checked > 0.2:
             checked = time.monotonic()
@@ -445,31 +445,42 @@ def count_showings(display, window, boxes, seconds):
         at = time.monotonic()
         now = red_on_screen(display, window)
         samples += 1
-        if now and not shown:
-            showings += 1
-            since, whole = at, samples > 1
-        elif shown and not now and whole:
+        if now and not shown and samples > 1:
+            starts.append(at)
+            since = at
+        elif shown and not now and starts and since == starts[-1]:
             lasted.append(at - since)
         shown = now
         time.sleep(SAMPLE_PAUSE)
-    return showings, time.monotonic() - started, samples, lasted
+    return starts, lasted, time.monotonic() - started, samples
 
 
-# A run's tick pauses 100 ms; the label shows on one tick in four.
-SHOWING_PERIOD = 0.4
+# A run's tick pauses 100 ms; the label shows on one tick in four. A busy machine stretches
+# the ticks, never by half.
+SHOWING_PERIOD = (0.35, 0.6)
 
 
 def assert_blinks_once_in_four_ticks(test, window, boxes, seconds=4.0):
-    """The run's label shows on one tick in four of 100 ms, once in 0.4 s, each time for most
-    of its tick: counted on screen for that long or until the ready question. The first and
-    the last showing may fall either side of the count's ends. Returns whether the count
-    reached the question."""
-    showings, elapsed, samples, lasted = count_showings(test.display, window, boxes, seconds)
-    expected = round(elapsed / SHOWING_PERIOD)
+    """The run's label shows on one tick in four, each time for most of its tick, and every
+    showing reaches the screen: counted on screen for that long or until the ready question.
+    The count is held against the program's own pace, the middle interval between two
+    showings, not against the clock: a slow start or a slow box, which the clock would count
+    as run, cannot make it fall short, and ticks that a busy machine stretches stretch the
+    measure with them. A showing missing from the screen leaves an interval of two periods, an
+    extra one an interval of under half of one. Returns whether the count reached the question."""
+    starts, lasted, elapsed, samples = count_showings(test.display, window, boxes, seconds)
+    intervals = [later - earlier for earlier, later in zip(starts, starts[1:])]
+    test.assertGreaterEqual(len(intervals), 2, f"{len(starts)} showings in {elapsed:.1f} s")
+    period = sorted(intervals)[len(intervals) // 2]
+    # Each interval in periods: 1 for every one where no showing is missing or extra.
+    expected = 1 + sum(round(interval / period) for interval in intervals)
     lasted_ms = sorted(round(seconds * 1000) for seconds in lasted)
-    print(f"\nthe label showed {showings} times in {elapsed:.1f} s of the run, "
-          f"{expected} expected ({samples} samples), for {lasted_ms} ms", flush=True)
-    test.assertGreaterEqual(showings, expected - 1)
-    test.assertLessEqual(showings, expected + 1)
+    print(f"\nthe label showed {len(starts)} times in {elapsed:.1f} s of the run, "
+          f"{expected} expected at its pace of one in {period * 1000:.0f} ms "
+          f"(intervals {round(min(intervals) * 1000)}-{round(max(intervals) * 1000)} ms, "
+          f"{samples} samples), for {lasted_ms} ms", flush=True)
+    low, high = SHOWING_PERIOD
+    test.assertTrue(low <= period <= high, f"one showing in {period:.3f} s")
+    test.assertEqual(len(starts), expected, "a showing missing from the screen, or one extra")
     test.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
     return boxes.current() is not None
