@@ -82,6 +82,25 @@ done
 expected="$expected ./share/man/man1/nurapon.1 ./share/metainfo/org.nurapon.Nurapon.metainfo.xml "
 [ "$plain" = "$expected" ] || { echo "cmake --install gave: $plain"; exit 1; }
 
+# The starter finds the program proper without /proc (as in a chroot), through the path it was
+# installed at, also with a libexec folder outside the prefix, as GNUInstallDirs allows: built
+# so, installed into a folder, and run in a mount namespace whose /opt is that folder's and
+# whose /proc is empty.
+if unshare --mount true 2>/dev/null; then
+    cmake -S "$source_dir" -B "$work/opt-build" -G Ninja -DNURAPON_BUILD_TESTS=OFF \
+        -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBEXECDIR=/opt/nurapon/lib >/dev/null
+    cmake --build "$work/opt-build" >/dev/null
+    DESTDIR="$work/opt-root" cmake --install "$work/opt-build" >/dev/null
+    [ -x "$work/opt-root/opt/nurapon/lib/nurapon/nurapon" ]
+    # shellcheck disable=SC2016
+    found=$(unshare --mount sh -c 'mount --bind "$1/opt" /opt &&
+        mount -t tmpfs none /proc && "$1/usr/bin/nurapon" --version' sh "$work/opt-root")
+    echo "libexec in /opt, without /proc: $found"
+    [ "$found" = "$version" ]
+else
+    echo "no mount namespace here: the starter without /proc is left unchecked"
+fi
+
 if [ "${NURAPON_TEST_INSTALL:-}" != 1 ]; then
     echo "unpacked and checked; set NURAPON_TEST_INSTALL=1 to install it into this machine too"
     exit 0
