@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a desktop of its own: a fresh Xvfb display with a window manager (openbox,
-# or xfwm4 or fluxbox as NURAPON_TEST_WM names), or with NURAPON_TEST_WM=weston a headless
-# weston with its XWayland, and a D-Bus session with the accessibility bus, all ended
-# afterwards. The command's exit status is the script's.
+# or xfwm4 or fluxbox as NURAPON_TEST_WM names), or with NURAPON_TEST_WM=weston or sway a
+# headless Wayland compositor with its XWayland, and a D-Bus session with the accessibility
+# bus, all ended afterwards. The command's exit status is the script's.
 set -u
 if [ -z "${WITH_DESKTOP_SESSION:-}" ]; then
     # The session's bus, and every service it starts, writes into a file of its own, not into
@@ -52,6 +52,34 @@ if [ "${NURAPON_TEST_WM:-}" = weston ]; then
     done
     display=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' \
         "$workdir/weston.log" 2>/dev/null | head -1)
+    wayland="$XDG_RUNTIME_DIR/wayland-nurapon"
+elif [ "${NURAPON_TEST_WM:-}" = sway ]; then
+    # sway, headless, with its XWayland. It will not run as root: then as nobody, in a runtime
+    # folder of its own, with the caller let onto its X display.
+    sway_dir="$workdir/sway"
+    mkdir -m 700 "$sway_dir"
+    as=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chmod 711 "$workdir"
+        chown nobody:nogroup "$sway_dir"
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    printf '%s\n' 'xwayland enable' 'output HEADLESS-1 resolution 1024x768' \
+        "exec sh -c 'echo \"\${DISPLAY#:} \$WAYLAND_DISPLAY\" >$sway_dir/names'" \
+        >"$sway_dir/config"
+    "${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY HOME="$sway_dir" XDG_RUNTIME_DIR="$sway_dir" \
+        WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway -c "$sway_dir/config" >"$workdir/sway.log" 2>&1 8>&- 9>&- &
+    x_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$sway_dir/names" ] && break
+        sleep 0.05
+    done
+    read -r display wayland_name <"$sway_dir/names" 2>/dev/null
+    wayland="$sway_dir/$wayland_name"
+    if [ "$(id -u)" -eq 0 ] && [ -n "$display" ]; then
+        "${as[@]}" env DISPLAY=":$display" xhost +si:localuser:root >/dev/null 2>&1 8>&- 9>&-
+    fi
 else
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" \
         >/dev/null 2>&1 8>&- 9>&- &
@@ -69,7 +97,12 @@ if [ -z "$display" ]; then
     exit 1
 fi
 export DISPLAY=":$display"
-unset WAYLAND_DISPLAY
+# A Wayland compositor's session names its Wayland display too, as a user's does.
+if [ -n "${wayland:-}" ]; then
+    export WAYLAND_DISPLAY="$wayland"
+else
+    unset WAYLAND_DISPLAY
+fi
 
 # The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it;
 # fluxbox; mutter, GNOME's, compositing, on the session's private bus; weston's is its own).
@@ -78,7 +111,7 @@ case "${NURAPON_TEST_WM:-openbox}" in
     xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     fluxbox) fluxbox -rc /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     mutter) mutter --x11 --replace --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    weston) ;;
+    weston | sway) ;;
     *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
 esac
 # Ready once the window manager has taken the screen.

@@ -40,6 +40,16 @@ inline std::string NoPlatform(std::string_view platform) {
         .append("」が見つかりません。\n");
 }
 
+// On standard error, when the platform asked for on the command line is native Wayland, where
+// the window cannot place itself.
+inline std::string PlatformCannotPlaceTheWindow(std::string_view platform) {
+    return std::string("nurapon: Qt のプラットフォーム「")
+        .append(platform)
+        .append(
+            "」ではウィンドウが自分の位置を決められません。ヌラポンには X11 か XWayland "
+            "が必要です。\n");
+}
+
 // On standard error, when too few files can be opened for the program to run.
 inline std::string TooFewDescriptors(long limit) {
     return std::string("nurapon: 開けるファイルの数が少なすぎます (上限 ")

@@ -51,7 +51,8 @@ class Display:
             return None
 
     def clients(self):
-        """Top-level client windows (under the window manager's frames), with titles."""
+        """Top-level client windows (under the window manager's frames, or on the root where
+        it frames none, as sway's XWayland), with titles."""
         found = []
 
         def walk(window, depth):
@@ -61,9 +62,11 @@ class Display:
                 return
             for child in children:
                 title = self.title(child)
-                if title is not None and depth > 0:
+                if title is not None:
                     try:
-                        if child.get_attributes().map_state == X.IsViewable:
+                        attributes = child.get_attributes()
+                        if attributes.map_state == X.IsViewable and (
+                                depth > 0 or not attributes.override_redirect):
                             found.append((child, title))
                     except Exception:
                         pass
@@ -224,9 +227,9 @@ class ProgramTest(unittest.TestCase):
         self.process = None
         self.env = env
 
-    def start(self):
+    def start(self, arguments=()):
         self.stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([program_path()], env=self.env,
+        self.process = subprocess.Popen([program_path(), *arguments], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
         window = wait_for(lambda: self.display.windows_titled(TITLE), 10)
         self.assertTrue(window, "the window did not open; " + seen(self.display, self.process))

@@ -2,8 +2,13 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -69,17 +74,19 @@ const char* QtOption(int argc, char** argv, std::string_view name) {
     return nullptr;
 }
 
-// The platform given on the command line or in QT_QPA_PLATFORM (names that Qt tries in turn,
-// separated by ";", each perhaps with options after ":"); empty for none.
-QString ChosenPlatform(int argc, char** argv) {
-    if (const char* option = QtOption(argc, argv, "platform")) {
-        return QString::fromLocal8Bit(option);
+// The platforms' names that Qt tries in turn, separated by ";", each perhaps with options
+// after ":".
+QStringList PlatformNames(const QString& platforms) {
+    QStringList names;
+    for (const QString& platform : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        names.append(platform.section(QLatin1Char(':'), 0, 0).trimmed());
     }
-    return qEnvironmentVariable("QT_QPA_PLATFORM");
+    return names;
 }
 
-// Whether one of the platforms has its plugin where Qt looks for it.
-bool PlatformPluginExists(const QString& platforms) {
+// The platforms whose plugins lie where Qt looks for them, by the keys each plugin declares
+// in its metadata (the plugin "wayland" is libqwayland-generic.so), read without loading any.
+QStringList InstalledPlatforms() {
     QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) +
                         QStringLiteral("/platforms")};
     for (const QString& path :
@@ -89,15 +96,25 @@ bool PlatformPluginExists(const QString& platforms) {
     if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty()) {
         folders.append(own);
     }
-    for (const QString& platform : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString name = platform.section(QLatin1Char(':'), 0, 0);
-        for (const QString& folder : folders) {
-            if (QDir(folder).exists(QStringLiteral("libq") + name + QStringLiteral(".so"))) {
-                return true;
+    QStringList keys;
+    for (const QString& folder : folders) {
+        const QDir plugins(folder);
+        for (const QString& file : plugins.entryList(QDir::Files)) {
+            const QJsonObject data = QPluginLoader(plugins.filePath(file)).metaData();
+            for (const QJsonValue key : data.value(QStringLiteral("MetaData"))
+                                            .toObject()
+                                            .value(QStringLiteral("Keys"))
+                                            .toArray()) {
+                keys.append(key.toString().toLower());
             }
         }
     }
-    return false;
+    return keys;
+}
+
+// A native Wayland platform: the window cannot place itself there, nor be moved.
+bool NativeWayland(const QString& name) {
+    return name.toLower().startsWith(QLatin1String("wayland"));
 }
 
 char kPlatformOption[] = "-platform";
@@ -114,15 +131,44 @@ QtArguments::QtArguments(int argc, char** argv) {
         std::exit(EXIT_FAILURE);
     }
     values_.assign(argv, argv + argc);
-    const QString platform = ChosenPlatform(argc, argv);
-    if (!platform.isEmpty() && !PlatformPluginExists(platform)) {
-        Print(stderr, resources::NoPlatform(platform.toStdString()));
-        std::exit(EXIT_FAILURE);
-    }
-    // The window is placed and moved, which Wayland does not let programs do: X11 it is.
-    if (platform.isEmpty()) {
-        values_.push_back(kPlatformOption);
-        values_.push_back(kX11);
+    // The window is placed and moved, which Wayland does not let programs do: X11 it is (under
+    // Wayland, XWayland), whatever order of platforms the session's QT_QPA_PLATFORM prefers;
+    // the variable itself stays as it is for the programs the launcher starts. A platform
+    // asked for on the command line is taken as it is asked, where it can serve.
+    if (const char* option = QtOption(argc, argv, "platform")) {
+        const QString asked = QString::fromLocal8Bit(option);
+        const QStringList installed = InstalledPlatforms();
+        QString first;
+        for (const QString& name : PlatformNames(asked)) {
+            if (installed.contains(name.toLower())) {
+                first = name;
+                break;
+            }
+        }
+        if (first.isEmpty()) {
+            Print(stderr, resources::NoPlatform(asked.toStdString()));
+            std::exit(EXIT_FAILURE);
+        }
+        if (NativeWayland(first)) {
+            Print(stderr, resources::PlatformCannotPlaceTheWindow(first.toStdString()));
+            std::exit(EXIT_FAILURE);
+        }
+    } else {
+        const QString preferred = qEnvironmentVariable("QT_QPA_PLATFORM");
+        const QStringList names = PlatformNames(preferred);
+        const bool wayland = std::any_of(names.begin(), names.end(), NativeWayland);
+        if (!names.isEmpty() && !wayland) {
+            const QStringList installed = InstalledPlatforms();
+            if (std::none_of(names.begin(), names.end(), [&](const QString& name) {
+                    return installed.contains(name.toLower());
+                })) {
+                Print(stderr, resources::NoPlatform(preferred.toStdString()));
+                std::exit(EXIT_FAILURE);
+            }
+        } else {
+            values_.push_back(kPlatformOption);
+            values_.push_back(kX11);
+        }
     }
     count_ = static_cast<int>(values_.size());
     values_.push_back(nullptr);
