@@ -39,6 +39,7 @@ class Display:
         self.root = self.x.screen().root
         self.net_wm_name = self.x.intern_atom("_NET_WM_NAME")
         self.utf8 = self.x.intern_atom("UTF8_STRING")
+        self.wm_state = self.x.intern_atom("WM_STATE")
 
     def title(self, window):
         try:
@@ -64,9 +65,10 @@ class Display:
                 title = self.title(child)
                 if title is not None:
                     try:
-                        attributes = child.get_attributes()
-                        if attributes.map_state == X.IsViewable and (
-                                depth > 0 or not attributes.override_redirect):
+                        # On the root, a client has the window manager's WM_STATE; a frame
+                        # that carries its client's title (mutter's) has none.
+                        if child.get_attributes().map_state == X.IsViewable and (
+                                depth > 0 or child.get_full_property(self.wm_state, 0)):
                             found.append((child, title))
                     except Exception:
                         pass
