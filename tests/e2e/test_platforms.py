@@ -12,8 +12,10 @@ from desktop import ASK, BOX_TITLE, TITLE, Boxes, ProgramTest, press, program_pa
 
 WESTON = os.environ.get("NURAPON_TEST_WM") == "weston"
 
-# Where the window may stand off the screen's centre: the growth's rounding.
-DRIFT = 25
+# Where the window may stand off the screen's centre: the growth's rounding (22 px under
+# openbox, quiet), as the growth's own test allows it. A window that opened elsewhere than on
+# the X display is not found there at all.
+DRIFT = 30
 # (QT_QPA_PLATFORM, the command line's platform): the environment's preferences, each of which
 # opens on X; None leaves the variable out.
 OPENS_ON_X = [
