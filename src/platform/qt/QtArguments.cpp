@@ -112,6 +112,15 @@ QStringList InstalledPlatforms() {
     return keys;
 }
 
+// The first of the names whose plugin is installed, the one Qt would take; empty for none.
+QString FirstInstalled(const QStringList& names) {
+    const QStringList installed = InstalledPlatforms();
+    const auto found = std::find_if(names.begin(), names.end(), [&](const QString& name) {
+        return installed.contains(name.toLower());
+    });
+    return found != names.end() ? *found : QString();
+}
+
 // A native Wayland platform: the window cannot place itself there, nor be moved.
 bool NativeWayland(const QString& name) {
     return name.toLower().startsWith(QLatin1String("wayland"));
@@ -137,14 +146,7 @@ QtArguments::QtArguments(int argc, char** argv) {
     // asked for on the command line is taken as it is asked, where it can serve.
     if (const char* option = QtOption(argc, argv, "platform")) {
         const QString asked = QString::fromLocal8Bit(option);
-        const QStringList installed = InstalledPlatforms();
-        QString first;
-        for (const QString& name : PlatformNames(asked)) {
-            if (installed.contains(name.toLower())) {
-                first = name;
-                break;
-            }
-        }
+        const QString first = FirstInstalled(PlatformNames(asked));
         if (first.isEmpty()) {
             Print(stderr, resources::NoPlatform(asked.toStdString()));
             std::exit(EXIT_FAILURE);
@@ -156,18 +158,12 @@ QtArguments::QtArguments(int argc, char** argv) {
     } else {
         const QString preferred = qEnvironmentVariable("QT_QPA_PLATFORM");
         const QStringList names = PlatformNames(preferred);
-        const bool wayland = std::any_of(names.begin(), names.end(), NativeWayland);
-        if (!names.isEmpty() && !wayland) {
-            const QStringList installed = InstalledPlatforms();
-            if (std::none_of(names.begin(), names.end(), [&](const QString& name) {
-                    return installed.contains(name.toLower());
-                })) {
-                Print(stderr, resources::NoPlatform(preferred.toStdString()));
-                std::exit(EXIT_FAILURE);
-            }
-        } else {
+        if (names.isEmpty() || std::any_of(names.begin(), names.end(), NativeWayland)) {
             values_.push_back(kPlatformOption);
             values_.push_back(kX11);
+        } else if (FirstInstalled(names).isEmpty()) {
+            Print(stderr, resources::NoPlatform(preferred.toStdString()));
+            std::exit(EXIT_FAILURE);
         }
     }
     count_ = static_cast<int>(values_.size());
