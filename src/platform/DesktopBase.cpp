@@ -10,6 +10,7 @@
 
 #include "platform/DirectoryBuffer.h"
 #include "platform/EventDelivery.h"
+#include "platform/FrameAnswer.h"
 #include "platform/RuntimeError.h"
 #include "platform/Values.h"
 #include "resources/Errors.h"
@@ -19,13 +20,11 @@ namespace {
 
 // Window managers animate a restore for a fraction of a second (openbox for 150 ms).
 constexpr int kRestoreTimeout = 1000;
-// A window manager answers a change of the frame within milliseconds, also on a loaded machine.
-constexpr int kFrameAnswerTimeout = 250;
-
-// At a fractional display scale device pixels round back to logical ones a pixel off.
-bool WithinAPixel(int a, int b) {
-    return std::abs(a - b) <= 1;
-}
+// A window manager answers a change of the frame within milliseconds; on a loaded machine or
+// over a distant display's link, within a second.
+constexpr int kFrameAnswerTimeout = 1000;
+// The least time for a window manager's answers to fall quiet.
+constexpr int kLeastQuiet = 15;
 
 }  // namespace
 
@@ -103,12 +102,10 @@ void DesktopBase::PumpEvents() {
 }
 
 void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milliseconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline = Now() + std::chrono::milliseconds(milliseconds);
     DispatchWindowSystemEvents();
     while (!done()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Now());
         if (left.count() <= 0) {
             return;
         }
@@ -116,48 +113,60 @@ void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milli
     }
 }
 
-// A change of the frame is over once the window manager has answered it: the next step of an
-// animation starts from the frame it has realised, never from one it has yet to answer. An
-// answer is this change's when it shows the size asked for (the X server's answer to the step
-// before and the window manager's can come apart, so one of them may still be on its way) and
-// the toolkit has the place asked for. A window manager that keeps a size or a place of its own
-// (a minimum size; weston keeps the place it chose) is, after one wait, only waited on for the
-// rest. A frame that is already as asked is not changed, so nothing answers it.
+// A change of the frame is over once the window manager has carried it out: the next step of an
+// animation starts from the frame it has realised, never from one it has yet to answer, and
+// nothing reads back a value that only an earlier change showed. Each change is judged alone,
+// value by value (platform/FrameAnswer.h). An answer still showing a value as before is taken as
+// the manager's refusal only once its answers have fallen quiet for twice the time the last
+// change took to be carried out, so an answer to an earlier step or the first part of an answer
+// in two does not end the wait. A manager that answers nothing within the bound is not waited on
+// again until it answers. A frame that is already as asked is not changed, so nothing answers it.
 void DesktopBase::PlaceFrame(const PixelFrame& frame) {
+    // Answers already here belong to earlier changes.
+    DispatchWindowSystemEvents();
     const std::optional<FrameAnswers> before = FrameAnswered();
     const PixelFrame was = Frame();
     const PixelFrame asked = SetFrame(frame);
-    if (!before || asked == was) {
-        OnFramePlaced();
-        return;
-    }
-    // The size the last answer showed, once one has come since the change was asked for.
-    const auto answer = [&]() -> std::optional<PixelSize> {
-        const std::optional<FrameAnswers> now = FrameAnswered();
-        if (!now || now->count == before->count) {
-            return std::nullopt;
-        }
-        return now->lastSize;
-    };
-    const auto sizeAsAsked = [&](const PixelSize& size) {
-        return WithinAPixel(size.width, asked.width) && WithinAPixel(size.height, asked.height);
-    };
-    const auto placeAsAsked = [&] {
-        const PixelFrame now = Frame();
-        return WithinAPixel(now.left, asked.left) && WithinAPixel(now.top, asked.top);
-    };
-    AwaitWindowSystem(
-        [&] {
-            const std::optional<PixelSize> size = answer();
-            return size && (sizeAsAsked(*size) || !sizesFollow_) &&
-                   (placeAsAsked() || !placesFollow_);
-        },
-        kFrameAnswerTimeout);
-    if (const std::optional<PixelSize> size = answer()) {
-        sizesFollow_ = sizesFollow_ && sizeAsAsked(*size);
-        placesFollow_ = placesFollow_ && placeAsAsked();
+    if (before && asked != was) {
+        AwaitFrameAnswer(before->count, was, asked);
     }
     OnFramePlaced();
+}
+
+void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
+                                   const PixelFrame& asked) {
+    using std::chrono::milliseconds;
+    const auto start = Now();
+    const auto bound = start + milliseconds(kFrameAnswerTimeout);
+    const auto quiet =
+        std::clamp(2 * carryingOut_, milliseconds(kLeastQuiet), milliseconds(kFrameAnswerTimeout));
+    std::uint64_t seen = answersBefore;
+    auto lastAnswer = start;
+    while (true) {
+        const std::optional<FrameAnswers> answers = FrameAnswered();
+        const auto now = Now();
+        if (answers && answers->count != seen) {
+            seen = answers->count;
+            lastAnswer = now;
+            answering_ = true;
+        }
+        if (seen != answersBefore) {
+            const PixelFrame place = Frame();
+            const PixelFrame shown{place.left, place.top, answers->lastSize.width,
+                                   answers->lastSize.height};
+            if (JudgeAnswer(was, asked, shown) == AnswerVerdict::CarriedOut) {
+                carryingOut_ = std::chrono::ceil<milliseconds>(now - start);
+                return;
+            }
+        }
+        const auto deadline = seen == answersBefore ? bound : std::min(bound, lastAnswer + quiet);
+        if (now >= deadline || (!answering_ && seen == answersBefore)) {
+            answering_ = answering_ && seen != answersBefore;
+            return;
+        }
+        WaitForWindowSystemEvents(
+            static_cast<int>(std::chrono::ceil<milliseconds>(deadline - now).count()));
+    }
 }
 
 // The box's style is decoded here once; an answer that its buttons cannot give is no answer.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -124,6 +125,10 @@ protected:
     void AwaitWindowSystem(const std::function<bool()>& done, int milliseconds);
 
     // The native primitives.
+    // The clock that the waits for the window system count by.
+    [[nodiscard]] virtual std::chrono::steady_clock::time_point Now() const {
+        return std::chrono::steady_clock::now();
+    }
     [[nodiscard]] virtual int PixelsPerInch() const = 0;
     [[nodiscard]] virtual PixelFrame Frame() = 0;
     // Asks for the frame and returns it as asked of the window system, which may keep a
@@ -185,6 +190,8 @@ private:
     [[nodiscard]] PixelFrame ToPixels(const Bounds& bounds) const;
     void CentreOnScreen();
     void PlaceFrame(const PixelFrame& frame);
+    void AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
+                          const PixelFrame& asked);
     void WakeIfIdle();
     void RaiseQueuedCloses();
 
@@ -197,10 +204,10 @@ private:
     bool wakePosted_ = false;
     bool shownOnce_ = false;
     bool failing_ = false;
-    // Whether the window manager's answers have so far carried out the sizes and the places
-    // asked for; one that once keeps its own is not waited on for that again.
-    bool sizesFollow_ = true;
-    bool placesFollow_ = true;
+    // Whether the window manager answered the last change it was waited on for, and how long
+    // the last change it carried out took.
+    bool answering_ = true;
+    std::chrono::milliseconds carryingOut_{0};
     UniformSingles random_;
 };
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "MemoryDesktop.h"
+#include "launcher/Form1.h"
 #include "launcher/Form1Design.h"
 #include "platform/Values.h"
 
@@ -27,7 +31,7 @@ TEST(SharedRulesTest, ARestoreReturnsOnceTheWindowManagerShowsTheNormalWindow) {
 // the wait for the next.
 TEST(SharedRulesTest, EachFrameChangeWaitsForTheAnswerShowingItsOwnSize) {
     MemoryDesktop desktop(launcher::kForm1Design);
-    desktop.answersInItsOwnTime = true;
+    desktop.windowManager = MemoryDesktop::WindowManager{};
     desktop.Show();
     for (int step = 1; step <= 4; ++step) {
         desktop.SetWidth(desktop.Width() + 100);
@@ -36,6 +40,82 @@ TEST(SharedRulesTest, EachFrameChangeWaitsForTheAnswerShowingItsOwnSize) {
         EXPECT_EQ(desktop.AnsweredSize().width, realised.width) << "step " << step;
         EXPECT_EQ(desktop.AnsweredSize().height, realised.height) << "step " << step;
     }
+}
+
+// The opening under window managers that answer in every way seen on real desktops: each
+// start ends at the working width (or the manager's own size), about the screen's centre, in
+// as many sizes as the steps where the manager follows them, and a manager's lateness costs its
+// lateness, never a step taken from a frame it had yet to answer.
+TEST(SharedRulesTest, TheOpeningEndsWholeAndCentredHoweverTheWindowManagerAnswers) {
+    using Manager = MemoryDesktop::WindowManager;
+    constexpr int kWorkingWidth = 318;
+    constexpr int kDrift = 25;
+    struct Case {
+        std::string name;
+        Manager manager;
+        int width;
+        int leastSizes;
+        int mostMilliseconds;
+    };
+    Manager prompt;
+    prompt.answerMilliseconds = 2;
+    Manager leastHeight = prompt;
+    leastHeight.leastClientHeight = 41;
+    Manager firstLate = prompt;
+    firstLate.firstAnswerMilliseconds = 400;
+    Manager inParts = prompt;
+    inParts.inTwoParts = true;
+    Manager slowLink = prompt;
+    slowLink.answerMilliseconds = 300;
+    slowLink.answersPerChange = 1;
+    Manager lateTwice = prompt;
+    lateTwice.answerMilliseconds = 40;
+    Manager tiling = prompt;
+    tiling.ownSize = platform::PixelSize{500, 400};
+    Manager keepsPlace = prompt;
+    keepsPlace.keepsPlace = true;
+    const Case cases[] = {
+        {"prompt", prompt, kWorkingWidth, 40, 1000},
+        {"a least client height", leastHeight, kWorkingWidth, 40, 2000},
+        {"the first answer late", firstLate, kWorkingWidth, 40, 1500},
+        {"the size, then the place", inParts, kWorkingWidth, 40, 1000},
+        {"a slow link", slowLink, kWorkingWidth, 40, 50 * 300 + 1000},
+        {"every answer twice and late", lateTwice, kWorkingWidth, 40, 50 * 40 + 1000},
+        {"a tiling cell", tiling, 500, 1, 1000},
+        {"a place of its own", keepsPlace, kWorkingWidth, 40, 3000},
+    };
+    for (const Case& c : cases) {
+        MemoryDesktop desktop(launcher::kForm1Design);
+        desktop.windowManager = c.manager;
+        launcher::Form1 form(desktop);
+        form.Form_Load();
+        const platform::PixelFrame end = desktop.RealisedFrame();
+        std::set<int> widths;
+        for (const platform::PixelFrame& frame : desktop.FramesShown()) {
+            widths.insert(frame.width);
+        }
+        EXPECT_EQ(end.width, c.width) << c.name;
+        EXPECT_GE(int(widths.size()), c.leastSizes) << c.name;
+        EXPECT_LE(desktop.Elapsed().count(), c.mostMilliseconds) << c.name;
+        if (!c.manager.keepsPlace && !c.manager.ownSize) {
+            const platform::PixelFrame screen = MemoryDesktop::kScreen;
+            EXPECT_LE(std::abs(end.left + end.width / 2 - screen.width / 2), kDrift) << c.name;
+            EXPECT_LE(std::abs(end.top + end.height / 2 - screen.height / 2), kDrift) << c.name;
+        }
+    }
+}
+
+// A window manager that answers nothing costs the opening its bound once, not at every step.
+TEST(SharedRulesTest, AWindowManagerThatNeverAnswersIsWaitedOnOnce) {
+    MemoryDesktop desktop(launcher::kForm1Design);
+    MemoryDesktop::WindowManager silent;
+    silent.answers = false;
+    desktop.windowManager = silent;
+    launcher::Form1 form(desktop);
+    form.Form_Load();
+    desktop.SetWidth(4770);
+    desktop.SetHeight(2355);
+    EXPECT_LE(desktop.Elapsed().count(), 1100);
 }
 
 // The decoration a backend subtracts from a frame is the window manager's, up to what the

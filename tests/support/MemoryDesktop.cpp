@@ -29,10 +29,19 @@ MemoryDesktop::MemoryDesktop(const platform::WindowDesign& design) : DesktopBase
     const platform::ControlPixels pixels = LayOutControls();
     frame_ = {0, 0, pixels.clientWidth + 2 * kBorder,
               pixels.clientHeight + kTitleBar + 2 * kBorder};
+    ShowFrame(frame_);
+}
+
+void MemoryDesktop::ShowFrame(const platform::PixelFrame& frame) {
+    if (framesShown_.empty() || framesShown_.back() != frame) {
+        framesShown_.push_back(frame);
+    }
+    shown_ = frame;
 }
 
 void MemoryDesktop::Sleep(std::uint32_t milliseconds) {
     screen_.sleptMilliseconds += milliseconds;
+    clock_ += std::chrono::milliseconds(milliseconds);
 }
 
 std::unique_ptr<platform::FileSystemObject> MemoryDesktop::CreateFileSystemObject() {
@@ -67,18 +76,48 @@ void MemoryDesktop::SetProgressBar1Visible(bool visible) {
     screen_.barShown = visible;
 }
 
-// The client area keeps at least one pixel inside the frame.
+// The client area keeps at least one pixel inside the frame. A window manager carries the
+// change out as its rules say, and shows it with its answers.
 platform::PixelFrame MemoryDesktop::SetFrame(const platform::PixelFrame& frame) {
-    frame_ = {frame.left, frame.top, std::max(frame.width, 2 * kBorder + 1),
-              std::max(frame.height, kTitleBar + 2 * kBorder + 1)};
-    if (answersInItsOwnTime && screen_.windowShown) {
-        answersOnTheWay_.insert(answersOnTheWay_.end(), 2, {frame_.width, frame_.height});
+    const platform::PixelFrame asked{frame.left, frame.top, std::max(frame.width, 2 * kBorder + 1),
+                                     std::max(frame.height, kTitleBar + 2 * kBorder + 1)};
+    if (!windowManager || !screen_.windowShown) {
+        frame_ = asked;
+        ShowFrame(frame_);
+        return asked;
     }
-    return frame_;
+    const WindowManager& manager = *windowManager;
+    if (!manager.answers) {
+        return asked;
+    }
+    const platform::PixelFrame before = frame_;
+    if (!manager.keepsPlace) {
+        frame_.left = asked.left;
+        frame_.top = asked.top;
+    }
+    frame_.width = manager.ownSize ? manager.ownSize->width : asked.width;
+    frame_.height = manager.ownSize ? manager.ownSize->height
+                                    : std::max(asked.height,
+                                               manager.leastClientHeight + kTitleBar + 2 * kBorder);
+    const int late = changesAnswered_++ == 0
+                         ? std::max(manager.firstAnswerMilliseconds, manager.answerMilliseconds)
+                         : manager.answerMilliseconds;
+    auto due = clock_ + std::chrono::milliseconds(late);
+    if (!answersOnTheWay_.empty()) {
+        due = std::max(due, answersOnTheWay_.back().due);
+    }
+    if (manager.inTwoParts) {
+        answersOnTheWay_.push_back({due, {before.left, before.top, frame_.width, frame_.height}});
+        due += std::chrono::milliseconds(1);
+    }
+    for (int i = 0; i < manager.answersPerChange; ++i) {
+        answersOnTheWay_.push_back({due, frame_});
+    }
+    return asked;
 }
 
 std::optional<platform::FrameAnswers> MemoryDesktop::FrameAnswered() {
-    if (!answersInItsOwnTime || !screen_.windowShown) {
+    if (!windowManager || !screen_.windowShown) {
         return std::nullopt;
     }
     return answers_;
@@ -104,13 +143,24 @@ bool MemoryDesktop::ShownNormal() {
 
 void MemoryDesktop::DispatchWindowSystemEvents() {
     restoreEventsLeft_ = std::max(0, restoreEventsLeft_ - 1);
-    if (!answersOnTheWay_.empty()) {
-        answers_ = {answers_.count + 1, answersOnTheWay_.front()};
+    if (!answersOnTheWay_.empty() && answersOnTheWay_.front().due <= clock_) {
+        const platform::PixelFrame shows = answersOnTheWay_.front().shows;
         answersOnTheWay_.pop_front();
+        answers_ = {answers_.count + 1, {shows.width, shows.height}};
+        ShowFrame(shows);
     }
 }
 
-void MemoryDesktop::WaitForWindowSystemEvents(int /*milliseconds*/) {
+// The clock runs on to the next event due, or to the end of the wait where none is.
+void MemoryDesktop::WaitForWindowSystemEvents(int milliseconds) {
+    const auto end = clock_ + std::chrono::milliseconds(milliseconds);
+    if (restoreEventsLeft_ > 0) {
+        clock_ += std::chrono::milliseconds(1);
+    } else if (!answersOnTheWay_.empty()) {
+        clock_ = std::max(clock_, std::min(end, answersOnTheWay_.front().due));
+    } else {
+        clock_ = end;
+    }
     DispatchWindowSystemEvents();
 }
 

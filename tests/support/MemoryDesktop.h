@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,15 +64,41 @@ public:
         std::vector<std::string> started;
     };
     [[nodiscard]] const Screen& Shown() const { return screen_; }
-    [[nodiscard]] platform::PixelFrame RealisedFrame() const { return frame_; }
+    // The frame as the window system has carried it out; under a window manager, as it last
+    // showed it.
+    [[nodiscard]] platform::PixelFrame RealisedFrame() const { return shown_; }
     // Whether a restore to the normal state has been shown whole by the window manager.
     [[nodiscard]] bool RestoreShown() const { return restoreEventsLeft_ == 0; }
-    // A window manager that answers each change of the shown window's frame in its own time,
-    // as X does: twice (the X server's answer and its own), one answer each time the window
-    // system's events are looked at.
-    bool answersInItsOwnTime = false;
+    // A window manager that carries out each change of the shown window's frame in its own
+    // time and answers it, as an X window manager does: the window shows the change once an
+    // answer arrives, one answer each time the window system's events are looked at. Unset,
+    // the window system carries a change out at once and says nothing.
+    struct WindowManager {
+        // How late each answer comes, and the first change's, where later still.
+        int answerMilliseconds = 0;
+        int firstAnswerMilliseconds = 0;
+        // The X server's answer and the manager's own.
+        int answersPerChange = 2;
+        // The size first, then, a millisecond later, the place.
+        bool inTwoParts = false;
+        // None at all: the change is not carried out either.
+        bool answers = true;
+        // A least client height of its own.
+        int leastClientHeight = 0;
+        // A size of its own forced on every change (a tiling cell).
+        std::optional<platform::PixelSize> ownSize;
+        // Keeps the place it chose (weston).
+        bool keepsPlace = false;
+    };
+    std::optional<WindowManager> windowManager;
     // The frame's size in the last answer delivered.
     [[nodiscard]] platform::PixelSize AnsweredSize() const { return answers_.lastSize; }
+    // The time the window system's clock has run, waits and pauses included.
+    [[nodiscard]] std::chrono::milliseconds Elapsed() const { return clock_; }
+    // Every frame the window has shown, in order.
+    [[nodiscard]] const std::vector<platform::PixelFrame>& FramesShown() const {
+        return framesShown_;
+    }
 
     std::string windowsDirectory = "C:\\WINDOWS";
     std::string systemDirectory = "C:\\WINDOWS\\system32";
@@ -80,7 +107,10 @@ public:
 
 protected:
     [[nodiscard]] int PixelsPerInch() const override { return 96; }
-    [[nodiscard]] platform::PixelFrame Frame() override { return frame_; }
+    [[nodiscard]] std::chrono::steady_clock::time_point Now() const override {
+        return std::chrono::steady_clock::time_point(clock_);
+    }
+    [[nodiscard]] platform::PixelFrame Frame() override { return shown_; }
     platform::PixelFrame SetFrame(const platform::PixelFrame& frame) override;
     [[nodiscard]] std::optional<platform::FrameAnswers> FrameAnswered() override;
     [[nodiscard]] platform::PixelFrame ScreenFrame() override { return kScreen; }
@@ -109,7 +139,17 @@ private:
     std::deque<Input> inputs_;
     int wakes_ = 0;
     int restoreEventsLeft_ = 0;
-    std::deque<platform::PixelSize> answersOnTheWay_;
+    struct Answer {
+        std::chrono::milliseconds due;
+        platform::PixelFrame shows;
+    };
+    void ShowFrame(const platform::PixelFrame& frame);
+
+    platform::PixelFrame shown_;
+    std::vector<platform::PixelFrame> framesShown_;
+    std::chrono::milliseconds clock_{0};
+    std::deque<Answer> answersOnTheWay_;
+    int changesAnswered_ = 0;
     platform::FrameAnswers answers_;
     std::optional<platform::BoxAnswer> boxAnswer_;
 };
