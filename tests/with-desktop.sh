@@ -105,17 +105,18 @@ else
 fi
 
 # The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it;
-# fluxbox; mutter, GNOME's, compositing, on the session's private bus; weston's is its own).
+# fluxbox; mutter, GNOME's, compositing, on the session's private bus; weston's is its own;
+# none, for a test that starts its own).
 case "${NURAPON_TEST_WM:-openbox}" in
     openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     fluxbox) fluxbox -rc /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     mutter) mutter --x11 --replace --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    weston | sway) ;;
+    weston | sway | none) ;;
     *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
 esac
 # Ready once the window manager has taken the screen.
-for _ in $(seq 100); do
+[ "${NURAPON_TEST_WM:-}" = none ] || for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
 done

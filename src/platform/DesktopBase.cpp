@@ -151,10 +151,7 @@ void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
             answering_ = true;
         }
         if (seen != answersBefore) {
-            const PixelFrame place = Frame();
-            const PixelFrame shown{place.left, place.top, answers->lastSize.width,
-                                   answers->lastSize.height};
-            if (JudgeAnswer(was, asked, shown) == AnswerVerdict::CarriedOut) {
+            if (JudgeAnswer(was, asked, Frame()) == AnswerVerdict::CarriedOut) {
                 carryingOut_ = std::chrono::ceil<milliseconds>(now - start);
                 return;
             }

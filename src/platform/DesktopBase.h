@@ -22,11 +22,9 @@ struct PixelSize {
     friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
-// The window system's answers to changes of the frame so far: how many, and the size the
-// last one showed.
+// The window system's answers to changes of the frame so far.
 struct FrameAnswers {
     std::uint64_t count = 0;
-    PixelSize lastSize;
     friend bool operator==(const FrameAnswers&, const FrameAnswers&) = default;
 };
 
@@ -135,8 +133,9 @@ protected:
     // pixel of client area inside a frame too small for its decoration.
     virtual PixelFrame SetFrame(const PixelFrame& frame) = 0;
     // How many times the window system has answered a change of the visible window's frame
-    // so far (an X window manager's ConfigureNotify), and the frame's size in the last answer,
-    // where it carries changes out in its own time; none where they are carried out at once.
+    // so far (an X window manager's ConfigureNotify), where it carries changes out in its own
+    // time; none where they are carried out at once. Where it answers, Frame() is the frame
+    // as the last answer showed it.
     [[nodiscard]] virtual std::optional<FrameAnswers> FrameAnswered() { return std::nullopt; }
     // A hook, called once a frame change is over (answered, or its wait is up).
     virtual void OnFramePlaced() {}

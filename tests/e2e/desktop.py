@@ -90,9 +90,10 @@ class Display:
             window = parent
 
     def frame_geometry(self, window):
+        """The frame's place and outer size, its X border included."""
         frame = self.frame_of(window)
         g = frame.get_geometry()
-        return g.x, g.y, g.width, g.height
+        return g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width
 
     def screen_size(self):
         s = self.x.screen()

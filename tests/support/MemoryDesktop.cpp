@@ -146,7 +146,8 @@ void MemoryDesktop::DispatchWindowSystemEvents() {
     if (!answersOnTheWay_.empty() && answersOnTheWay_.front().due <= clock_) {
         const platform::PixelFrame shows = answersOnTheWay_.front().shows;
         answersOnTheWay_.pop_front();
-        answers_ = {answers_.count + 1, {shows.width, shows.height}};
+        answers_ = {answers_.count + 1};
+        answeredSize_ = {shows.width, shows.height};
         ShowFrame(shows);
     }
 }

@@ -53,11 +53,12 @@ private:
 
 // Sees what the X server says of the window before Qt does: that the window is gone (another
 // client destroyed it), which Qt itself takes no notice of, and each answer to a change of
-// its frame.
+// its frame, with the geometry it shows. Qt's own geometry is no witness of the answers: it
+// takes the geometry asked for at once, and an answer's only later.
 class QtDesktop::WindowWatch final : public QAbstractNativeEventFilter {
 public:
-    WindowWatch(const QWidget& window, std::function<void()> onDestroyed)
-        : window_(window), onDestroyed_(std::move(onDestroyed)) {}
+    WindowWatch(const QWidget& window, const X11& x11, std::function<void()> onDestroyed)
+        : window_(window), x11_(x11), onDestroyed_(std::move(onDestroyed)) {}
     bool nativeEventFilter(const QByteArray& type, void* event, qintptr* /*result*/) override {
         if (type != "xcb_generic_event_t") {
             return false;
@@ -66,20 +67,29 @@ public:
         if (X11::IsDestructionOf(event, window)) {
             onDestroyed_();
         }
-        if (const auto size = X11::ConfiguredSize(event, window)) {
+        if (const auto toRoot = x11_.ReparentedToRoot(event, window)) {
+            childOfRoot_ = *toRoot;
+        }
+        if (auto configured = X11::ConfiguredGeometry(event, window, childOfRoot_)) {
             ++answers_;
-            answered_ = *size;
+            if (!configured->clientCorner) {
+                configured->clientCorner = answered_.clientCorner;
+            }
+            answered_ = *configured;
         }
         return false;
     }
     [[nodiscard]] std::uint64_t Answers() const { return answers_; }
-    [[nodiscard]] X11::NativeSize Answered() const { return answered_; }
+    // The last answer, placed where an earlier one placed the window if it does not say.
+    [[nodiscard]] const X11::Configured& Answered() const { return answered_; }
 
 private:
     const QWidget& window_;
+    const X11& x11_;
     std::function<void()> onDestroyed_;
+    bool childOfRoot_ = true;
     std::uint64_t answers_ = 0;
-    X11::NativeSize answered_;
+    X11::Configured answered_;
 };
 
 QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
@@ -109,7 +119,8 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
                              }
                          });
     }
-    windowWatch_ = std::make_unique<WindowWatch>(*window_, [this] { EndForDestroyedWindow(); });
+    windowWatch_ =
+        std::make_unique<WindowWatch>(*window_, x11_, [this] { EndForDestroyedWindow(); });
     application_.installNativeEventFilter(windowWatch_.get());
     signals_.DeliverToEventLoop();
 }
@@ -200,18 +211,37 @@ int QtDesktop::PixelsPerInch() const {
     return 96;
 }
 
+// Qt's frame margins: the window manager's frame and the X border.
 PixelSize QtDesktop::Decoration() const {
     const QRect outer = window_->frameGeometry();
     const QRect client = window_->geometry();
     return {outer.width() - client.width(), outer.height() - client.height()};
 }
 
-// The frame as the program counts it: the client area and the decoration counted.
+// The client area as the window system's answers last showed it; Qt's, before the first.
+QRect QtDesktop::ClientArea() const {
+    if (!x11_.Present() || !window_->isVisible() || windowWatch_->Answers() == 0) {
+        return window_->geometry();
+    }
+    const X11::Configured& answered = windowWatch_->Answered();
+    const qreal ratio = window_->devicePixelRatioF();
+    const auto logical = [ratio](int native) {
+        return static_cast<int>(std::lround(native / ratio));
+    };
+    const QPoint corner = answered.clientCorner ? QPoint(logical(answered.clientCorner->x),
+                                                         logical(answered.clientCorner->y))
+                                                : window_->geometry().topLeft();
+    return {corner, QSize(logical(answered.size.width), logical(answered.size.height))};
+}
+
+// The frame as the program counts it: the client area and the decoration counted, placed at
+// the outer corner of the window manager's frame and of the X border.
 PixelFrame QtDesktop::Frame() {
-    const QRect outer = window_->frameGeometry();
-    const QSize client = window_->size();
+    const QRect client = ClientArea();
+    const QPoint inside = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
     const PixelSize counted = CountedDecoration(Decoration());
-    return {outer.x(), outer.y(), client.width() + counted.width, client.height() + counted.height};
+    return {client.x() - inside.x(), client.y() - inside.y(), client.width() + counted.width,
+            client.height() + counted.height};
 }
 
 PixelFrame QtDesktop::ScreenFrame() {
@@ -219,18 +249,11 @@ PixelFrame QtDesktop::ScreenFrame() {
     return {screen.x(), screen.y(), screen.width(), screen.height()};
 }
 
-// The answer's size is the client area's in the X server's pixels: the frame's is that in
-// Qt's, with the decoration counted as SetFrame counts it.
 std::optional<FrameAnswers> QtDesktop::FrameAnswered() {
     if (!x11_.Present() || !window_->isVisible()) {
         return std::nullopt;
     }
-    const X11::NativeSize native = windowWatch_->Answered();
-    const qreal ratio = window_->devicePixelRatioF();
-    const PixelSize counted = CountedDecoration(Decoration());
-    return FrameAnswers{windowWatch_->Answers(),
-                        {static_cast<int>(std::lround(native.width / ratio)) + counted.width,
-                         static_cast<int>(std::lround(native.height / ratio)) + counted.height}};
+    return FrameAnswers{windowWatch_->Answers()};
 }
 
 // Places the outer frame; the client area is what the window manager's frame leaves of it,
@@ -250,15 +273,20 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
     const QSize was = window_->size();
     window_->setMaximumSize(was.expandedTo(clientSize));
     window_->setMinimumSize(was.boundedTo(clientSize));
+    // Qt counts an X border in its frame but asks the X server for the place of the client
+    // area as the border's: the place asked of Qt is the border's width short.
+    const int border = static_cast<int>(
+        std::lround(windowWatch_->Answered().border / window_->devicePixelRatioF()));
+    const QPoint corner = frame.topLeft() - QPoint(border, border);
     const QPoint inside = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
-    window_->setGeometry(QRect(frame.topLeft() + inside, clientSize));
+    window_->setGeometry(QRect(corner + inside, clientSize));
     window_->setFixedSize(clientSize);
     // Where the frame Qt now reports is not at the place asked for (its decoration read before
     // the window manager framed the window, a late answer to an earlier change), the place is
     // sent again as the frame's.
     QWindow* const handle = window_->windowHandle();
-    if (handle != nullptr && handle->framePosition() != frame.topLeft()) {
-        handle->setFramePosition(frame.topLeft());
+    if (handle != nullptr && handle->framePosition() != corner) {
+        handle->setFramePosition(corner);
     }
     x11_.Flush();
     return {requested.left, requested.top, clientSize.width() + counted.width,

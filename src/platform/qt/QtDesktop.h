@@ -74,6 +74,7 @@ private:
     void LookAgainAtEventsSetAside();
     // What the window manager's frame adds to the client area, as Qt reports it.
     [[nodiscard]] PixelSize Decoration() const;
+    [[nodiscard]] QRect ClientArea() const;
 
     // First of all: from here on a signal ends the program.
     posix::SignalPipe signals_;

@@ -30,6 +30,9 @@ X11::X11() {
     }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     connection_ = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection_ != nullptr) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
 }
 
 void X11::Flush() const {
@@ -87,7 +90,8 @@ bool X11::IsDestructionOf(const void* event, std::uintptr_t window) {
                static_cast<xcb_window_t>(window);
 }
 
-std::optional<X11::NativeSize> X11::ConfiguredSize(const void* event, std::uintptr_t window) {
+std::optional<X11::Configured> X11::ConfiguredGeometry(const void* event, std::uintptr_t window,
+                                                       bool childOfRoot) {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
     if ((generic->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY) {
         return std::nullopt;
@@ -96,7 +100,25 @@ std::optional<X11::NativeSize> X11::ConfiguredSize(const void* event, std::uintp
     if (configured->window != static_cast<xcb_window_t>(window)) {
         return std::nullopt;
     }
-    return NativeSize{configured->width, configured->height};
+    const bool synthetic = (generic->response_type & 0x80) != 0;
+    Configured answer{{configured->width, configured->height}, configured->border_width, {}};
+    if (synthetic || childOfRoot) {
+        answer.clientCorner = NativePoint{configured->x + configured->border_width,
+                                          configured->y + configured->border_width};
+    }
+    return answer;
+}
+
+std::optional<bool> X11::ReparentedToRoot(const void* event, std::uintptr_t window) const {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7F) != XCB_REPARENT_NOTIFY) {
+        return std::nullopt;
+    }
+    const auto* reparented = static_cast<const xcb_reparent_notify_event_t*>(event);
+    if (reparented->window != static_cast<xcb_window_t>(window)) {
+        return std::nullopt;
+    }
+    return reparented->parent == root_;
 }
 
 bool X11::FramedWhole(std::uintptr_t window) const {

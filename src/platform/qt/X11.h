@@ -37,14 +37,32 @@ public:
         int width = 0;
         int height = 0;
     };
-    // The window's size, where the event tells of its size and place as the X server (or, in a
-    // synthetic event, the window manager) now has them.
-    [[nodiscard]] static std::optional<NativeSize> ConfiguredSize(const void* event,
-                                                                  std::uintptr_t window);
+    // A place in the root window's coordinates, in the X server's pixels.
+    struct NativePoint {
+        int x = 0;
+        int y = 0;
+    };
+    // What an event telling of the window's size and place as the X server (or, in a
+    // synthetic event, the window manager) now has them says: its size, its X border, and the
+    // corner of its client area (inside the border) where the event gives it in the root's
+    // coordinates: a synthetic event (ICCCM), or a real one of a window that is the root's
+    // own child (no frame around it). A real event of a framed window places it in its frame.
+    struct Configured {
+        NativeSize size;
+        int border = 0;
+        std::optional<NativePoint> clientCorner;
+    };
+    [[nodiscard]] static std::optional<Configured> ConfiguredGeometry(const void* event,
+                                                                      std::uintptr_t window,
+                                                                      bool childOfRoot);
+    // Where the event tells of the window's new parent: whether that is the root window.
+    [[nodiscard]] std::optional<bool> ReparentedToRoot(const void* event,
+                                                       std::uintptr_t window) const;
 
 private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t eventAtom_ = 0;
+    std::uint32_t root_ = 0;
 };
 
 }  // namespace platform::qt

@@ -1,0 +1,184 @@
+"""A window manager written for the tests: it manages every window without a frame of its own
+(as dwm does) and answers each request to move or size one in the ways real window managers
+have been seen to, each chosen by an option:
+
+  --late-first MS   carries out the first request after a window is mapped MS late
+  --late MS         carries out every request MS late (a distant display's link)
+  --in-parts        the size first, then, a moment later, the place
+  --twice           each change answered twice: the X server's answer and its own
+  --least-height N  a least client height of N pixels
+  --border N        an X border of N pixels around each window
+  --tile WxH+X+Y    a cell of its own for every window, whatever it asks (tiling)
+  --silent          carries out no request of a mapped window, and answers none
+
+A refused request (a size already held) is answered by a synthetic ConfigureNotify, as ICCCM
+asks. Minimising (WM_CHANGE_STATE) unmaps the window and marks it Iconic; a map request shows
+it again. It prints "ready" once it has the screen, then runs until it is ended."""
+
+import argparse
+import heapq
+import itertools
+import select
+import sys
+import time
+
+from Xlib import X, display
+from Xlib.protocol import event as xevent
+
+NORMAL_STATE = 1
+ICONIC_STATE = 3
+
+
+class TestWindowManager:
+    def __init__(self, options):
+        self.options = options
+        self.x = display.Display()
+        self.root = self.x.screen().root
+        self.wm_state = self.x.intern_atom("WM_STATE")
+        self.change_state = self.x.intern_atom("WM_CHANGE_STATE")
+        self.timers = []  # (when, order, action)
+        self.order = itertools.count()
+        self.answered = set()  # windows whose first request after mapping has been carried out
+        self.iconic = set()
+        self.root.change_attributes(
+            event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.sync()
+
+    def later(self, milliseconds, action):
+        heapq.heappush(self.timers, (time.monotonic() + milliseconds / 1000, next(self.order),
+                                     action))
+
+    def run(self):
+        print("ready", flush=True)
+        while True:
+            while self.x.pending_events():
+                self.handle(self.x.next_event())
+            now = time.monotonic()
+            while self.timers and self.timers[0][0] <= now:
+                heapq.heappop(self.timers)[2]()
+            self.x.flush()
+            timeout = max(0.0, self.timers[0][0] - now) if self.timers else None
+            if not self.x.pending_events():
+                select.select([self.x.fileno()], [], [], timeout)
+
+    def handle(self, event):
+        if event.type == X.MapRequest:
+            self.map(event.window)
+        elif event.type == X.ConfigureRequest:
+            self.configure(event)
+        elif event.type == X.ClientMessage and event.client_type == self.change_state:
+            if event.data[1][0] == ICONIC_STATE:
+                self.iconify(event.window)
+        elif event.type == X.DestroyNotify:
+            self.answered.discard(event.window.id)
+            self.iconic.discard(event.window.id)
+
+    def map(self, window):
+        try:
+            if self.options.border is not None:
+                window.configure(border_width=self.options.border)
+            if self.options.tile is not None:
+                width, height, left, top = self.options.tile
+                window.configure(x=left, y=top, width=width, height=height)
+            window.map()
+            window.change_property(self.wm_state, self.wm_state, 32, [NORMAL_STATE, X.NONE])
+            window.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
+        except Exception:  # gone already
+            return
+        self.iconic.discard(window.id)
+
+    def iconify(self, window):
+        try:
+            window.unmap()
+            window.change_property(self.wm_state, self.wm_state, 32, [ICONIC_STATE, X.NONE])
+        except Exception:
+            return
+        self.iconic.add(window.id)
+
+    def configure(self, request):
+        window = request.window
+        try:
+            attributes = window.get_attributes()
+            now = window.get_geometry()
+        except Exception:
+            return
+        mask = request.value_mask
+        wanted = {
+            "x": request.x if mask & X.CWX else now.x,
+            "y": request.y if mask & X.CWY else now.y,
+            "width": request.width if mask & X.CWWidth else now.width,
+            "height": request.height if mask & X.CWHeight else now.height,
+        }
+        if attributes.map_state == X.IsUnmapped and window.id not in self.iconic:
+            window.configure(**wanted)  # before it shows: at once, as every manager does
+            return
+        if self.options.silent:
+            return
+        if self.options.least_height:
+            wanted["height"] = max(wanted["height"], self.options.least_height)
+        if self.options.tile is not None:
+            width, height, left, top = self.options.tile
+            wanted = {"x": left, "y": top, "width": width, "height": height}
+        first = window.id not in self.answered
+        self.answered.add(window.id)
+        delay = self.options.late
+        if first:
+            delay = max(delay, self.options.late_first)
+        self.later(delay, lambda: self.carry_out(window, wanted))
+
+    def carry_out(self, window, wanted):
+        try:
+            now = window.get_geometry()
+        except Exception:
+            return
+        current = {"x": now.x, "y": now.y, "width": now.width, "height": now.height}
+        if wanted == current:
+            self.answer(window, current, now.border_width)  # refused: ICCCM's synthetic answer
+            return
+        if self.options.in_parts:
+            window.configure(width=wanted["width"], height=wanted["height"])
+            self.x.flush()
+            self.later(2, lambda: self.place(window, wanted))
+            return
+        window.configure(**wanted)
+        if self.options.twice:
+            self.answer(window, wanted, now.border_width)
+
+    def place(self, window, wanted):
+        try:
+            window.configure(x=wanted["x"], y=wanted["y"])
+            if self.options.twice:
+                self.answer(window, wanted, window.get_geometry().border_width)
+        except Exception:
+            pass
+
+    def answer(self, window, geometry, border):
+        notify = xevent.ConfigureNotify(window=window, event=window, above_sibling=X.NONE,
+                                        x=geometry["x"], y=geometry["y"],
+                                        width=geometry["width"], height=geometry["height"],
+                                        border_width=border, override=0)
+        window.send_event(notify, event_mask=X.StructureNotifyMask)
+
+
+def tile(text):
+    size, _, place = text.partition("+")
+    width, height = (int(v) for v in size.split("x"))
+    left, top = (int(v) for v in place.split("+"))
+    return width, height, left, top
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--late-first", type=int, default=0)
+    parser.add_argument("--late", type=int, default=0)
+    parser.add_argument("--in-parts", action="store_true")
+    parser.add_argument("--twice", action="store_true")
+    parser.add_argument("--least-height", type=int, default=0)
+    parser.add_argument("--border", type=int)
+    parser.add_argument("--tile", type=tile)
+    parser.add_argument("--silent", action="store_true")
+    TestWindowManager(parser.parse_args()).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
