@@ -60,10 +60,17 @@ void Animate(platform::Desktop& desktop, const Animation& animation) {
     desktop.EndProgram();
 }
 
+// The working width; then, where a window system kept the window shorter than the growth would
+// have made it, the working height, the missing part added above and below alike, so that the
+// window stays about its centre.
 void WorkingSize(platform::Desktop& desktop) {
     desktop.SetWidth(kWorkingWidth);
-    if (desktop.Height() < kWorkingHeight) {
-        desktop.SetHeight(kWorkingHeight);
+    const float height = desktop.Height();
+    if (height < kWorkingHeight) {
+        const float left = desktop.Left();
+        const float top = platform::CheckedSum(desktop.Top(), (height - kWorkingHeight) / 2);
+        const float width = desktop.Width();
+        desktop.Move(left, top, width, kWorkingHeight);
     }
 }
 

@@ -60,7 +60,7 @@ void PrintTo(const NoStepCase& c, std::ostream* out) {
 class NoStepTest : public FormTest, public ::testing::WithParamInterface<NoStepCase> {};
 
 // Only the final step changes anything: the width, and for the growth a height short of the
-// working height.
+// working height, added above and below alike.
 TEST_P(NoStepTest, AWindowAlreadyPastTheLimitTakesNoStepAndOnlyItsFinalSizeChanges) {
     desktop.SetGeometry(300, 200, GetParam().width, 1234);
 
@@ -72,10 +72,11 @@ TEST_P(NoStepTest, AWindowAlreadyPastTheLimitTakesNoStepAndOnlyItsFinalSizeChang
         }
     });
 
-    EXPECT_EQ(desktop.Calls("Move"), 0);
+    EXPECT_EQ(desktop.Calls("Refresh"), 0);
     EXPECT_FLOAT_EQ(desktop.width, GetParam().growing ? 4770 : 2000);
     EXPECT_FLOAT_EQ(desktop.left, 300);
     EXPECT_FLOAT_EQ(desktop.height, GetParam().growing ? 2350 : 1234);
+    EXPECT_FLOAT_EQ(desktop.top, GetParam().growing ? 200 - (2350 - 1234) / 2 : 200);
     EXPECT_EQ(ended.has_value(), !GetParam().growing);
 }
 
@@ -91,8 +92,9 @@ TEST_F(AnimationTest, WholePixelGeometryStepsFromWhatTheWindowReports) {
 
     // A step of 100 twips is realised as 7 pixels and one of -50 as -3, so fewer steps reach
     // the limit and the centre drifts; nothing corrects it.
-    EXPECT_EQ(desktop.Calls("Move"), 45);
-    EXPECT_EQ(desktop.Lines({"Width:"}).back(), "Width:4725");
+    EXPECT_EQ(desktop.Calls("Refresh"), 45);
+    const auto widths = desktop.Lines({"Width:"});
+    EXPECT_EQ(widths.at(widths.size() - 2), "Width:4725");  // the last read before the height's
     EXPECT_FLOAT_EQ(desktop.left, 7680 - 45 * 45);
     EXPECT_FLOAT_EQ(desktop.width, 4770);
 }
@@ -114,9 +116,11 @@ TEST_F(AnimationTest, AWindowHeldAtAMaximumSizeEndsTheGrowth) {
 
     form.GrowWindow();
 
-    EXPECT_EQ(desktop.Calls("Move"), 31);
-    EXPECT_THAT(Tail(desktop.Transcript(), 3),
-                ElementsAre("Width=4770", "Height:1550", "Height=2350"));
+    // The steps, then the working height about the centre: 400 twips above, 400 below.
+    EXPECT_EQ(desktop.Calls("Refresh"), 31);
+    EXPECT_THAT(Tail(desktop.Transcript(), 6),
+                ElementsAre("Width=4770", "Height:1550", "Left:6130", "Top:4985", "Width:3000",
+                            "Move(6130,4585,3000,2350)"));
 }
 
 // The final step makes the window at least as tall as the exact growth would, so that the
@@ -144,7 +148,8 @@ TEST_P(FinalHeightTest, TheGrowthEndsAtLeastAsTallAsTheExactGrowth) {
 
     EXPECT_FLOAT_EQ(desktop.width, 4770);
     EXPECT_FLOAT_EQ(desktop.height, c.height);
-    EXPECT_EQ(desktop.Calls("Height="), c.heightWritten ? 1 : 0);
+    // Every Move but the working height's is a step's, with its Refresh.
+    EXPECT_EQ(desktop.Calls("Move") - desktop.Calls("Refresh"), c.heightWritten ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,10 +179,12 @@ TEST_P(GrowthFailureTest, AFailedStepEndsTheGrowthAtTheWorkingWidth) {
 
     form.GrowWindow();
 
-    EXPECT_EQ(desktop.Calls("Move"), 3);
+    // Three steps' Moves, the third failing or the last, then the working height's.
+    EXPECT_EQ(desktop.Calls("Move"), 4);
     EXPECT_EQ(desktop.Lines({"Width="}).back(), "Width=4770");
-    EXPECT_EQ(desktop.Transcript().back(), "Height=2350");
+    EXPECT_EQ(desktop.Transcript().back().rfind("Move(", 0), 0u);
     EXPECT_FLOAT_EQ(desktop.width, 4770);
+    EXPECT_FLOAT_EQ(desktop.height, 2350);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, GrowthFailureTest,
@@ -189,9 +196,9 @@ TEST_F(AnimationTest, AFloatingPointFaultInAStepTakesTheFailurePath) {
 
     form.GrowWindow();
 
-    EXPECT_EQ(desktop.Calls("Move"), 0);
+    EXPECT_EQ(desktop.Calls("Refresh"), 0);
     EXPECT_THAT(Tail(desktop.Transcript(), 3),
-                ElementsAre("Width=4770", "Height:0", "Height=2350"));
+                ElementsAre("Top:0", "Width:4770", "Move(inf,-1175,4770,2350)"));
 }
 
 TEST_F(AnimationTest, TheFinalWidthIsSetAgainAfterOneFailureAndASecondReachesTheCaller) {
