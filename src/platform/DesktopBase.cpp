@@ -20,6 +20,9 @@ namespace {
 
 // Window managers animate a restore for a fraction of a second (openbox for 150 ms).
 constexpr int kRestoreTimeout = 1000;
+// A window manager shows a window minimised within milliseconds; one that does not minimise
+// windows at all (dwm) holds the goodbye up no longer than this.
+constexpr int kMinimiseTimeout = 500;
 // A window manager answers a change of the frame within milliseconds; on a loaded machine or
 // over a distant display's link, within a second.
 constexpr int kFrameAnswerTimeout = 1000;
@@ -334,7 +337,8 @@ int DesktopBase::WindowState() {
 
 // What follows a restore (the goodbye's shrink) starts from the normal window: from minimised
 // it is seen once the window manager shows the window whole again, from maximised once it has
-// given it back its own size.
+// given it back its own size. What follows a minimise (the goodbye's end) comes once the window
+// manager shows the window minimised, so that the minimise is seen before the window goes.
 void DesktopBase::SetWindowState(int state) {
     const NativeWindowState wanted = state == kStateNormal      ? NativeWindowState::Normal
                                      : state == kStateMinimized ? NativeWindowState::Minimised
@@ -344,6 +348,8 @@ void DesktopBase::SetWindowState(int state) {
     SetNativeState(wanted);
     if (restoring) {
         AwaitWindowSystem([this] { return ShownNormal(); }, kRestoreTimeout);
+    } else if (wanted == NativeWindowState::Minimised) {
+        AwaitWindowSystem([this] { return ShownMinimised(); }, kMinimiseTimeout);
     }
 }
 

@@ -149,6 +149,8 @@ protected:
     // size: a restore that it animates, or that gives back the size in a later step, is not
     // over until then.
     [[nodiscard]] virtual bool ShownNormal() = 0;
+    // Whether the window manager shows the window minimised (or has taken it off the screen).
+    [[nodiscard]] virtual bool ShownMinimised() = 0;
     virtual void SetBusyPointer(bool busy) = 0;
     // A value already checked against the bar's range.
     virtual void SetBarPosition(int value) = 0;

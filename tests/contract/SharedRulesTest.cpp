@@ -14,15 +14,24 @@ namespace {
 using testing_desktop::MemoryDesktop;
 
 // The goodbye's shrink starts from the normal window: a restore from minimised or maximised
-// returns once the window manager shows it, and setting the state it has waits for nothing.
-TEST(SharedRulesTest, ARestoreReturnsOnceTheWindowManagerShowsTheNormalWindow) {
-    for (const int from : {platform::kStateMinimized, platform::kStateMaximized}) {
+// returns once the window manager shows it; and the goodbye ends once the window manager shows
+// the window minimised, so the minimise is seen before the window goes.
+TEST(SharedRulesTest, AStateChangeReturnsOnceTheWindowManagerShowsIt) {
+    struct Case {
+        int from;
+        int to;
+    };
+    const Case cases[] = {{platform::kStateMinimized, platform::kStateNormal},
+                          {platform::kStateMaximized, platform::kStateNormal},
+                          {platform::kStateNormal, platform::kStateMinimized},
+                          {platform::kStateMaximized, platform::kStateMinimized}};
+    for (const Case& c : cases) {
         MemoryDesktop desktop(launcher::kForm1Design);
         desktop.Show();
-        desktop.SetWindowState(from);
-        desktop.SetWindowState(platform::kStateNormal);
-        EXPECT_TRUE(desktop.RestoreShown()) << "from state " << from;
-        EXPECT_EQ(desktop.WindowState(), platform::kStateNormal);
+        desktop.SetWindowState(c.from);
+        desktop.SetWindowState(c.to);
+        EXPECT_TRUE(desktop.StateChangeShown()) << "from state " << c.from << " to " << c.to;
+        EXPECT_EQ(desktop.WindowState(), c.to);
     }
 }
 

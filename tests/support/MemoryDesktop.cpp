@@ -130,19 +130,26 @@ void MemoryDesktop::ShowWindow() {
 }
 
 void MemoryDesktop::SetNativeState(platform::NativeWindowState state) {
-    if (screen_.state != platform::NativeWindowState::Normal &&
-        state == platform::NativeWindowState::Normal) {
-        restoreEventsLeft_ = kRestoreEvents;
+    const bool restore = screen_.state != platform::NativeWindowState::Normal &&
+                         state == platform::NativeWindowState::Normal;
+    const bool minimise = screen_.state != platform::NativeWindowState::Minimised &&
+                          state == platform::NativeWindowState::Minimised;
+    if (restore || minimise) {
+        stateEventsLeft_ = kStateChangeEvents;
     }
     screen_.state = state;
 }
 
+bool MemoryDesktop::ShownMinimised() {
+    return screen_.state == platform::NativeWindowState::Minimised && stateEventsLeft_ == 0;
+}
+
 bool MemoryDesktop::ShownNormal() {
-    return screen_.state == platform::NativeWindowState::Normal && restoreEventsLeft_ == 0;
+    return screen_.state == platform::NativeWindowState::Normal && stateEventsLeft_ == 0;
 }
 
 void MemoryDesktop::DispatchWindowSystemEvents() {
-    restoreEventsLeft_ = std::max(0, restoreEventsLeft_ - 1);
+    stateEventsLeft_ = std::max(0, stateEventsLeft_ - 1);
     if (!answersOnTheWay_.empty() && answersOnTheWay_.front().due <= clock_) {
         const platform::PixelFrame shows = answersOnTheWay_.front().shows;
         answersOnTheWay_.pop_front();
@@ -155,7 +162,7 @@ void MemoryDesktop::DispatchWindowSystemEvents() {
 // The clock runs on to the next event due, or to the end of the wait where none is.
 void MemoryDesktop::WaitForWindowSystemEvents(int milliseconds) {
     const auto end = clock_ + std::chrono::milliseconds(milliseconds);
-    if (restoreEventsLeft_ > 0) {
+    if (stateEventsLeft_ > 0) {
         clock_ += std::chrono::milliseconds(1);
     } else if (!answersOnTheWay_.empty()) {
         clock_ = std::max(clock_, std::min(end, answersOnTheWay_.front().due));

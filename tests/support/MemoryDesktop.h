@@ -29,8 +29,8 @@ public:
     static constexpr platform::PixelFrame kScreen{0, 0, 1024, 768};
     static constexpr int kBorder = 3;
     static constexpr int kTitleBar = 22;
-    // How many of the window manager's own events a restore takes.
-    static constexpr int kRestoreEvents = 3;
+    // How many of the window manager's own events a restore or a minimise takes.
+    static constexpr int kStateChangeEvents = 3;
 
     explicit MemoryDesktop(const platform::WindowDesign& design);
 
@@ -67,8 +67,9 @@ public:
     // The frame as the window system has carried it out; under a window manager, as it last
     // showed it.
     [[nodiscard]] platform::PixelFrame RealisedFrame() const { return shown_; }
-    // Whether a restore to the normal state has been shown whole by the window manager.
-    [[nodiscard]] bool RestoreShown() const { return restoreEventsLeft_ == 0; }
+    // Whether a restore to the normal state, or a minimise, has been shown by the window
+    // manager.
+    [[nodiscard]] bool StateChangeShown() const { return stateEventsLeft_ == 0; }
     // A window manager that carries out each change of the shown window's frame in its own
     // time and answers it, as an X window manager does: the window shows the change once an
     // answer arrives, one answer each time the window system's events are looked at. Unset,
@@ -118,6 +119,7 @@ protected:
     [[nodiscard]] platform::NativeWindowState NativeState() override { return screen_.state; }
     void SetNativeState(platform::NativeWindowState state) override;
     [[nodiscard]] bool ShownNormal() override;
+    [[nodiscard]] bool ShownMinimised() override;
     void SetBusyPointer(bool busy) override { screen_.busyPointer = busy; }
     void SetBarPosition(int value) override { screen_.barPosition = value; }
     [[nodiscard]] std::optional<platform::BoxAnswer> ShowBox(
@@ -138,7 +140,7 @@ private:
     Screen screen_;
     std::deque<Input> inputs_;
     int wakes_ = 0;
-    int restoreEventsLeft_ = 0;
+    int stateEventsLeft_ = 0;
     struct Answer {
         std::chrono::milliseconds due;
         platform::PixelFrame shows;

@@ -339,6 +339,11 @@ bool QtDesktop::ShownNormal() {
            window_->size() == window_->minimumSize() && x11_.FramedWhole(window_->winId());
 }
 
+// Qt takes the state asked for at once; the X server knows what the window manager has done.
+bool QtDesktop::ShownMinimised() {
+    return x11_.Iconified(window_->winId());
+}
+
 void QtDesktop::SetBusyPointer(bool busy) {
     window_->setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
 }

@@ -51,6 +51,7 @@ protected:
     [[nodiscard]] NativeWindowState NativeState() override;
     void SetNativeState(NativeWindowState state) override;
     [[nodiscard]] bool ShownNormal() override;
+    [[nodiscard]] bool ShownMinimised() override;
     void SetBusyPointer(bool busy) override;
     void SetBarPosition(int value) override;
     [[nodiscard]] std::optional<BoxAnswer> ShowBox(std::string_view text,

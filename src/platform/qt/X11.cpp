@@ -121,6 +121,33 @@ std::optional<bool> X11::ReparentedToRoot(const void* event, std::uintptr_t wind
     return reparented->parent == root_;
 }
 
+bool X11::Iconified(std::uintptr_t window) {
+    if (connection_ == nullptr) {
+        return true;
+    }
+    if (wmStateAtom_ == 0) {
+        constexpr char kName[] = "WM_STATE";
+        const auto atom = Take(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr));
+        if (!atom) {
+            return true;
+        }
+        wmStateAtom_ = atom->atom;
+    }
+    const auto id = static_cast<xcb_window_t>(window);
+    const auto attributes = Take(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, id), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+        return true;
+    }
+    const auto state = Take(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, id, wmStateAtom_, wmStateAtom_, 0, 1),
+        nullptr));
+    constexpr std::uint32_t kIconicState = 3;
+    return state && xcb_get_property_value_length(state.get()) >= 4 &&
+           *static_cast<const std::uint32_t*>(xcb_get_property_value(state.get())) == kIconicState;
+}
+
 bool X11::FramedWhole(std::uintptr_t window) const {
     if (connection_ == nullptr) {
         return true;

@@ -30,6 +30,9 @@ public:
     // animation ends (openbox, its title bar alone), and shows no change of the window's size
     // before then.
     [[nodiscard]] bool FramedWhole(std::uintptr_t window) const;
+    // The window manager has marked the window Iconic (ICCCM's WM_STATE) or taken it off the
+    // screen.
+    [[nodiscard]] bool Iconified(std::uintptr_t window);
     // Whether a native event of Qt's ("xcb_generic_event_t") says that the window is gone.
     [[nodiscard]] static bool IsDestructionOf(const void* event, std::uintptr_t window);
     // The window's size in the X server's pixels.
@@ -62,6 +65,7 @@ public:
 private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t eventAtom_ = 0;
+    std::uint32_t wmStateAtom_ = 0;
     std::uint32_t root_ = 0;
 };
 

@@ -227,6 +227,9 @@ void Win32Desktop::SetNativeState(NativeWindowState state) {
     if (state == NativeWindowState::Normal && IsIconic(window_) != FALSE && UnderWine()) {
         restoredFromIconAt_ = GetTickCount64();
     }
+    if (state == NativeWindowState::Minimised && IsIconic(window_) == FALSE && UnderWine()) {
+        minimisedAt_ = GetTickCount64();
+    }
     ::ShowWindow(window_, state == NativeWindowState::Minimised ? SW_MINIMIZE
                           : state == NativeWindowState::Normal  ? SW_RESTORE
                                                                 : SW_MAXIMIZE);
@@ -240,6 +243,11 @@ bool Win32Desktop::ShownNormal() {
     const bool normal = IsWindowVisible(window_) != FALSE && IsIconic(window_) == FALSE &&
                         IsZoomed(window_) == FALSE;
     return normal && GetTickCount64() - restoredFromIconAt_ >= kWineDeiconifyTime;
+}
+
+// The same for a minimise under Wine: the X window manager's iconify is given its time.
+bool Win32Desktop::ShownMinimised() {
+    return IsIconic(window_) != FALSE && GetTickCount64() - minimisedAt_ >= kWineDeiconifyTime;
 }
 
 void Win32Desktop::SetBusyPointer(bool busy) {

@@ -49,6 +49,7 @@ protected:
     [[nodiscard]] NativeWindowState NativeState() override;
     void SetNativeState(NativeWindowState state) override;
     [[nodiscard]] bool ShownNormal() override;
+    [[nodiscard]] bool ShownMinimised() override;
     void SetBusyPointer(bool busy) override;
     void SetBarPosition(int value) override;
     [[nodiscard]] std::optional<BoxAnswer> ShowBox(std::string_view text,
@@ -87,10 +88,13 @@ private:
     int placedWidth_ = 0;
     int placedHeight_ = 0;
     int sizeRestoresLeft_ = 0;
-    // When a restore from minimised under Wine was asked for (GetTickCount64), or 0.
-    // The time the X window manager's de-iconify is given under Wine (see ShownNormal).
+    // When a restore from minimised, or a minimise, under Wine was asked for
+    // (GetTickCount64), or 0.
+    // The time the X window manager's de-iconify or iconify is given under Wine (see
+    // ShownNormal, ShownMinimised).
     static constexpr unsigned long long kWineDeiconifyTime = 250;
     unsigned long long restoredFromIconAt_ = 0;
+    unsigned long long minimisedAt_ = 0;
     bool placing_ = false;
     bool busyPointer_ = false;
     bool closeFromUser_ = false;
