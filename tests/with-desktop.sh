@@ -105,13 +105,28 @@ else
 fi
 
 # The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it;
-# fluxbox; mutter, GNOME's, compositing, on the session's private bus; weston's is its own;
+# fluxbox; mutter, GNOME's, compositing, on the session's private bus; kwin_x11, KDE's;
+# metacity, marco, icewm, fvwm, twm, awesome, i3, dwm, enlightenment; weston's is its own;
 # none, for a test that starts its own).
 case "${NURAPON_TEST_WM:-openbox}" in
     openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     fluxbox) fluxbox -rc /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     mutter) mutter --x11 --replace --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    kwin_x11) QT_QPA_PLATFORM=xcb kwin_x11 --replace >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    metacity | marco) "$NURAPON_TEST_WM" --replace >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    icewm | awesome | dwm) "$NURAPON_TEST_WM" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    fvwm) fvwm -f /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    # twm asks for a place for each new window with the mouse, unless told to pick one.
+    twm)
+        printf '%s\n' RandomPlacement UsePPosition '"on"' >"$workdir/twmrc"
+        twm -f "$workdir/twmrc" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    # i3 as it comes, tiling, without its first-start questions.
+    i3)
+        printf '%s\n' 'font pango:monospace 8' >"$workdir/i3config"
+        i3 -c "$workdir/i3config" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+    enlightenment)
+        HOME="$workdir" enlightenment_start >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     weston | sway | none) ;;
     *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
 esac

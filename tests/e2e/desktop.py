@@ -192,6 +192,67 @@ class ConfigureObserver:
         self.close()
 
 
+class MinimiseObserver:
+    """Whether the window manager showed the window minimised before it went, from outside the
+    program, the events read in the X server's order on a connection of its own: its WM_STATE
+    read Iconic, or its frame (another window than itself) taken off the screen while the
+    window still stood. A window that simply goes is unmapped and destroyed first, and its
+    frame only after."""
+
+    ICONIC = 3
+
+    def __init__(self, display, window):
+        self.x = xdisplay.Display()
+        self.wm_state = self.x.intern_atom("WM_STATE")
+        self.window = self.x.create_resource_object("window", window.id)
+        self.frame = display.frame_of(window).id
+        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.window.change_attributes(event_mask=X.StructureNotifyMask | X.PropertyChangeMask)
+        self.x.sync()
+        self.seen = False
+        self.gone = False
+        self.stop = False
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while not self.stop and not self.gone:
+            while self.x.pending_events() and not self.gone:
+                self._take(self.x.next_event())
+            time.sleep(0.001)
+
+    def _take(self, event):
+        if event.type in (X.UnmapNotify, X.DestroyNotify) and event.window.id == self.window.id:
+            self.gone = self.gone or event.type == X.DestroyNotify
+            if event.type == X.UnmapNotify and self.frame == self.window.id:
+                self._read_state()
+            return
+        if (event.type == X.UnmapNotify and event.window.id == self.frame
+                and self.frame != self.window.id):
+            self.seen = True
+        elif event.type == X.PropertyNotify and event.atom == self.wm_state:
+            self._read_state()
+
+    def _read_state(self):
+        try:
+            state = self.window.get_full_property(self.wm_state, self.wm_state)
+        except Exception:  # gone already
+            return
+        if state is not None and len(state.value) and state.value[0] == self.ICONIC:
+            self.seen = True
+
+    def close(self):
+        self.stop = True
+        self.thread.join(timeout=2)
+        self.x.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+
 class StubPrograms:
     """A temporary PATH of stub programs that record their name and arguments."""
 

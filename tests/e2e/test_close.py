@@ -8,8 +8,9 @@ import unittest
 
 from Xlib import X
 
-from desktop import (READY, TITLE, WAIT, WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest,
-                     close_request, press, program_path, wait_for, xdotool)
+from desktop import (READY, TITLE, WAIT, WORKING_WIDTH, Boxes, ConfigureObserver,
+                     MinimiseObserver, ProgramTest, close_request, press, program_path, wait_for,
+                     xdotool)
 
 Q1 = "終了していいですか？"
 Q2 = "本当に終了しますか？"
@@ -42,11 +43,15 @@ class CloseTest(ProgramTest):
         boxes.answer("n", Q4)
         q5 = boxes.answer("y", Q5)
         self.assertEqual(q5.default, NO)
-        sizes = self.goodbye_sizes(boxes, self.display.frame_of(window).id)
+        with MinimiseObserver(self.display, window) as minimise:
+            sizes = self.goodbye_sizes(boxes, self.display.frame_of(window).id)
+            wait_for(lambda: minimise.gone, 2)
         # 14 shrink steps from the working width to about 133 (2000 twips), seen from outside.
         widths = sorted(set(w for w, _ in sizes if w < WORKING_WIDTH))
         self.assertGreaterEqual(len(widths), 10, widths)
         self.assertLessEqual(min(widths), 134)
+        # The window manager showed the window minimised before it went.
+        self.assertTrue(minimise.seen, "the goodbye's minimise was not seen")
         self.assertEqual(self.programs.started(), [])
 
     def test_the_goodbye_from_a_minimised_window_is_seen_from_a_normal_one(self):

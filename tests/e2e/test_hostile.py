@@ -93,6 +93,21 @@ class WindowDestroyedTest(ProgramTest):
         time.sleep(1)
         self.destroyed_ends("a run")
 
+    # Any client can send the window an event that says it is destroyed (SendEvent): only the
+    # X server's own tells the truth. No event mask sends it to the program alone, not to the
+    # window manager, which would take it for true and let go of the window.
+    def test_a_forged_destruction_is_not_taken_for_the_servers(self):
+        from Xlib.protocol import event as xevent
+
+        window = self.start()
+        forged = xevent.DestroyNotify(event=window, window=window)
+        window.send_event(forged, event_mask=0, propagate=False)
+        self.display.x.sync()
+        time.sleep(0.5)
+        self.assertIsNone(self.process.poll(), "a forged DestroyNotify ended the program")
+        self.assertTrue(self.display.windows_titled(TITLE))
+        self.destroyed_ends("after a forged destruction")
+
 
 if __name__ == "__main__":
     unittest.main()

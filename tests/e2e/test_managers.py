@@ -9,7 +9,10 @@ import sys
 import time
 import unittest
 
-from desktop import WORKING_WIDTH, ConfigureObserver, ProgramTest, wait_for
+from Xlib import X
+from Xlib.protocol import event as xevent
+
+from desktop import WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The whole-pixel drift of the growth's steps about the centre.
@@ -30,6 +33,16 @@ CASES = [
 
 
 class ManagerTest(ProgramTest):
+    # The close box's request (WM_DELETE_WINDOW), as a window manager sends it.
+    def ask_to_close(self, window):
+        x = self.display.x
+        protocols = x.intern_atom("WM_PROTOCOLS")
+        request = xevent.ClientMessage(
+            window=window, client_type=protocols,
+            data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(request, event_mask=0)
+        x.sync()
+
     def start_manager(self, options):
         manager = subprocess.Popen([sys.executable, os.path.join(HERE, "testwm.py"), *options],
                                    stdout=subprocess.PIPE, text=True)
@@ -65,6 +78,44 @@ class ManagerTest(ProgramTest):
                     self.start_afresh()
                     manager.terminate()
                     manager.wait()
+
+    # A window manager that gives the window more room than its design (a tiling cell) shows
+    # all of it painted in the window's colour, also where a box stood over it.
+    def test_a_cell_wider_and_taller_than_the_design_is_painted_whole(self):
+        manager = self.start_manager(["--tile", "%dx%d+%d+%d" % TILE])
+        try:
+            window = self.start()
+            self.ask_to_close(window)
+            Boxes(self).answer("Return")  # the first question's No keeps the window
+            time.sleep(0.3)
+            width, height = TILE[0], TILE[1]
+            # Beyond the controls: right of the label and the button above the bar, and below
+            # everything (the bar runs past the design's right edge).
+            regions = [(330, 0, width - 330, 95), (0, 170, width, height - 170)]
+            colours = set()
+            for x, y, w, h in regions:
+                image = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+                data = image.data
+                colours |= {bytes(data[i:i + 3]) for i in range(0, len(data), 4)}
+            self.assertEqual(len(colours), 1, f"{len(colours)} colours beyond the controls")
+            self.assertNotEqual(colours.pop(), b"\0\0\0", "left black")
+        finally:
+            self.start_afresh()
+            manager.terminate()
+            manager.wait()
+
+    # A window manager's frame extents are outside input: ones no screen could hold (and that
+    # overflow any sum of two) leave the program running, whatever place they give the window.
+    def test_frame_extents_beyond_any_screen_leave_the_program_running(self):
+        manager = self.start_manager(["--frame-extents", str(2**31 - 1)])
+        try:
+            self.start()
+            time.sleep(0.5)
+            self.assertIsNone(self.process.poll(), "the program ended")
+        finally:
+            self.start_afresh()
+            manager.terminate()
+            manager.wait()
 
 
 if __name__ == "__main__":

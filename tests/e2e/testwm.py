@@ -10,6 +10,8 @@ have been seen to, each chosen by an option:
   --border N        an X border of N pixels around each window
   --tile WxH+X+Y    a cell of its own for every window, whatever it asks (tiling)
   --silent          carries out no request of a mapped window, and answers none
+  --frame-extents N claims a frame N pixels wide on every side (_NET_FRAME_EXTENTS), though
+                    it draws none
 
 A refused request (a size already held) is answered by a synthetic ConfigureNotify, as ICCCM
 asks. Minimising (WM_CHANGE_STATE) unmaps the window and marks it Iconic; a map request shows
@@ -42,7 +44,22 @@ class TestWindowManager:
         self.iconic = set()
         self.root.change_attributes(
             event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.frame_extents = self.x.intern_atom("_NET_FRAME_EXTENTS")
+        if options.frame_extents is not None:
+            self.claim_frame_extents()
         self.x.sync()
+
+    # A client reads _NET_FRAME_EXTENTS only from a window manager that says it sets it.
+    def claim_frame_extents(self):
+        check = self.root.create_window(-1, -1, 1, 1, 0, X.CopyFromParent)
+        window_type = self.x.intern_atom("WINDOW")
+        for window in (self.root, check):
+            window.change_property(self.x.intern_atom("_NET_SUPPORTING_WM_CHECK"), window_type,
+                                   32, [check.id])
+        check.change_property(self.x.intern_atom("_NET_WM_NAME"),
+                              self.x.intern_atom("UTF8_STRING"), 8, b"nurapon-test-wm")
+        self.root.change_property(self.x.intern_atom("_NET_SUPPORTED"),
+                                  self.x.intern_atom("ATOM"), 32, [self.frame_extents])
 
     def later(self, milliseconds, action):
         heapq.heappush(self.timers, (time.monotonic() + milliseconds / 1000, next(self.order),
@@ -80,6 +97,9 @@ class TestWindowManager:
             if self.options.tile is not None:
                 width, height, left, top = self.options.tile
                 window.configure(x=left, y=top, width=width, height=height)
+            if self.options.frame_extents is not None:
+                window.change_property(self.frame_extents, self.x.intern_atom("CARDINAL"), 32,
+                                       [self.options.frame_extents] * 4)
             window.map()
             window.change_property(self.wm_state, self.wm_state, 32, [NORMAL_STATE, X.NONE])
             window.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
@@ -177,6 +197,7 @@ def main():
     parser.add_argument("--border", type=int)
     parser.add_argument("--tile", type=tile)
     parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--frame-extents", type=int)
     TestWindowManager(parser.parse_args()).run()
 
 

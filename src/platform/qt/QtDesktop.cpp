@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +30,8 @@ constexpr auto kOnlyTheWindowSystem =
     QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
 constexpr int kShowTimeout = 3000;
 constexpr int kLastFrameTimeout = 250;
+// The widest frame margin an X coordinate can hold.
+constexpr int kMostMargin = 32767;
 // The pause's last milliseconds are slept through: the event loop's timers wake to the
 // millisecond only.
 constexpr auto kPauseEnd = std::chrono::milliseconds(2);
@@ -57,8 +60,12 @@ private:
 // takes the geometry asked for at once, and an answer's only later.
 class QtDesktop::WindowWatch final : public QAbstractNativeEventFilter {
 public:
-    WindowWatch(const QWidget& window, const X11& x11, std::function<void()> onDestroyed)
-        : window_(window), x11_(x11), onDestroyed_(std::move(onDestroyed)) {}
+    WindowWatch(const QWidget& window, const X11& x11, std::function<void()> onDestroyed,
+                std::function<void()> onAnswered)
+        : window_(window),
+          x11_(x11),
+          onDestroyed_(std::move(onDestroyed)),
+          onAnswered_(std::move(onAnswered)) {}
     bool nativeEventFilter(const QByteArray& type, void* event, qintptr* /*result*/) override {
         if (type != "xcb_generic_event_t") {
             return false;
@@ -70,23 +77,21 @@ public:
         if (const auto toRoot = x11_.ReparentedToRoot(event, window)) {
             childOfRoot_ = *toRoot;
         }
-        if (auto configured = X11::ConfiguredGeometry(event, window, childOfRoot_)) {
+        if (const auto configured = X11::ConfiguredGeometry(event, window, childOfRoot_)) {
             ++answers_;
-            if (!configured->clientCorner) {
-                configured->clientCorner = answered_.clientCorner;
-            }
             answered_ = *configured;
+            onAnswered_();
         }
         return false;
     }
     [[nodiscard]] std::uint64_t Answers() const { return answers_; }
-    // The last answer, placed where an earlier one placed the window if it does not say.
     [[nodiscard]] const X11::Configured& Answered() const { return answered_; }
 
 private:
     const QWidget& window_;
     const X11& x11_;
     std::function<void()> onDestroyed_;
+    std::function<void()> onAnswered_;
     bool childOfRoot_ = true;
     std::uint64_t answers_ = 0;
     X11::Configured answered_;
@@ -119,8 +124,12 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
                              }
                          });
     }
-    windowWatch_ =
-        std::make_unique<WindowWatch>(*window_, x11_, [this] { EndForDestroyedWindow(); });
+    windowWatch_ = std::make_unique<WindowWatch>(
+        *window_, x11_, [this] { EndForDestroyedWindow(); },
+        [this] {
+            QMetaObject::invokeMethod(
+                wakeReceiver_.get(), [this] { AdoptAnsweredSize(); }, Qt::QueuedConnection);
+        });
     application_.installNativeEventFilter(windowWatch_.get());
     signals_.DeliverToEventLoop();
 }
@@ -211,14 +220,26 @@ int QtDesktop::PixelsPerInch() const {
     return 96;
 }
 
-// Qt's frame margins: the window manager's frame and the X border.
-PixelSize QtDesktop::Decoration() const {
-    const QRect outer = window_->frameGeometry();
-    const QRect client = window_->geometry();
-    return {outer.width() - client.width(), outer.height() - client.height()};
+// Qt's frame margins (the window manager's frame and the X border), each bounded to what an X
+// coordinate can hold: a window manager's _NET_FRAME_EXTENTS is outside input, and any value
+// fits in a cardinal.
+QMargins QtDesktop::FrameMargins() const {
+    const QWindow* const handle = window_->windowHandle();
+    const QMargins margins = handle != nullptr ? handle->frameMargins() : QMargins();
+    const auto bounded = [](int value) { return std::clamp(value, 0, kMostMargin); };
+    return {bounded(margins.left()), bounded(margins.top()), bounded(margins.right()),
+            bounded(margins.bottom())};
 }
 
-// The client area as the window system's answers last showed it; Qt's, before the first.
+PixelSize QtDesktop::Decoration() const {
+    const QMargins margins = FrameMargins();
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
+// The client area as the window system's answers last showed it; Qt's, before the first. An
+// answer that does not place the window in the root's coordinates (a real one of a framed
+// window, ICCCM's answer to a change of size) leaves the place to Qt, which asks the X server
+// for it as it takes that answer.
 QRect QtDesktop::ClientArea() const {
     if (!x11_.Present() || !window_->isVisible() || windowWatch_->Answers() == 0) {
         return window_->geometry();
@@ -234,11 +255,27 @@ QRect QtDesktop::ClientArea() const {
     return {corner, QSize(logical(answered.size.width), logical(answered.size.height))};
 }
 
+// A window manager that gives the window a size of its own (a tiling cell) is right: the window
+// takes it, so that all of it is painted, not only the size the program asked for. Never while
+// a change of the frame waits for its answer, which may still be on its way.
+void QtDesktop::AdoptAnsweredSize() {
+    if (placing_ || !x11_.Present() || !window_->isVisible() || windowWatch_->Answers() == 0) {
+        return;
+    }
+    // A pixel off is a fractional scale's rounding, not a size of the manager's own.
+    const QSize answered = ClientArea().size();
+    const QSize own = window_->size();
+    if (!answered.isEmpty() && (std::abs(answered.width() - own.width()) > 1 ||
+                                std::abs(answered.height() - own.height()) > 1)) {
+        window_->setFixedSize(answered);
+    }
+}
+
 // The frame as the program counts it: the client area and the decoration counted, placed at
 // the outer corner of the window manager's frame and of the X border.
 PixelFrame QtDesktop::Frame() {
     const QRect client = ClientArea();
-    const QPoint inside = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
+    const QPoint inside(FrameMargins().left(), FrameMargins().top());
     const PixelSize counted = CountedDecoration(Decoration());
     return {client.x() - inside.x(), client.y() - inside.y(), client.width() + counted.width,
             client.height() + counted.height};
@@ -266,6 +303,7 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
     // Painted once the window manager has answered (OnFramePlaced, Refresh), not before at a
     // size the screen does not show yet, nor again for the parts the answer exposes.
     window_->setUpdatesEnabled(false);
+    placing_ = true;
     // One request for the size and the place, so the window manager answers the step once:
     // the fixed size's bounds are first widened to hold the old size and the new, then the
     // client area is placed where the frame asked for puts it, then the bounds are closed on
@@ -278,7 +316,7 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
     const int border = static_cast<int>(
         std::lround(windowWatch_->Answered().border / window_->devicePixelRatioF()));
     const QPoint corner = frame.topLeft() - QPoint(border, border);
-    const QPoint inside = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
+    const QPoint inside(FrameMargins().left(), FrameMargins().top());
     window_->setGeometry(QRect(corner + inside, clientSize));
     window_->setFixedSize(clientSize);
     // Where the frame Qt now reports is not at the place asked for (its decoration read before
@@ -293,8 +331,11 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
             clientSize.height() + counted.height};
 }
 
-// Painted at the next pass of the event loop, or at once by a Refresh that follows.
+// Painted at the next pass of the event loop, or at once by a Refresh that follows, at the size
+// the window manager gave.
 void QtDesktop::OnFramePlaced() {
+    placing_ = false;
+    AdoptAnsweredSize();
     window_->setUpdatesEnabled(true);
 }
 

@@ -74,8 +74,10 @@ private:
     // sent to our own window makes the next full pass of the event loop take the request.
     void LookAgainAtEventsSetAside();
     // What the window manager's frame adds to the client area, as Qt reports it.
+    [[nodiscard]] QMargins FrameMargins() const;
     [[nodiscard]] PixelSize Decoration() const;
     [[nodiscard]] QRect ClientArea() const;
+    void AdoptAnsweredSize();
 
     // First of all: from here on a signal ends the program.
     posix::SignalPipe signals_;
@@ -88,6 +90,8 @@ private:
     std::unique_ptr<QSocketNotifier> signalNotifier_;
     std::unique_ptr<QObject> wakeReceiver_;
     std::unique_ptr<WindowWatch> windowWatch_;
+    // Whether a change of the frame has been asked for and not yet placed.
+    bool placing_ = false;
 };
 
 }  // namespace platform::qt

@@ -83,9 +83,10 @@ void X11::SendWindowAnEvent(std::uintptr_t window) {
     xcb_flush(connection_);
 }
 
+// The X server's own: one another client sends (the send-event bit) proves nothing.
 bool X11::IsDestructionOf(const void* event, std::uintptr_t window) {
     const auto* generic = static_cast<const xcb_generic_event_t*>(event);
-    return (generic->response_type & 0x7F) == XCB_DESTROY_NOTIFY &&
+    return generic->response_type == XCB_DESTROY_NOTIFY &&
            static_cast<const xcb_destroy_notify_event_t*>(event)->window ==
                static_cast<xcb_window_t>(window);
 }

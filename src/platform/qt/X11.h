@@ -33,7 +33,8 @@ public:
     // The window manager has marked the window Iconic (ICCCM's WM_STATE) or taken it off the
     // screen.
     [[nodiscard]] bool Iconified(std::uintptr_t window);
-    // Whether a native event of Qt's ("xcb_generic_event_t") says that the window is gone.
+    // Whether a native event of Qt's ("xcb_generic_event_t") is the X server's word that the
+    // window is gone.
     [[nodiscard]] static bool IsDestructionOf(const void* event, std::uintptr_t window);
     // The window's size in the X server's pixels.
     struct NativeSize {
