@@ -13,8 +13,8 @@ import tempfile
 import time
 import unittest
 
-from desktop import (BOX_TITLE, TITLE, WORKING_WIDTH, Boxes, ConfigureObserver, Display,
-                     MinimiseObserver, press, wait_for)
+from desktop import (TITLE, WORKING_WIDTH, Boxes, ConfigureObserver, Display, MinimiseObserver,
+                     ask_to_close, wait_for)
 
 
 class Watcher(unittest.TestCase):
@@ -62,7 +62,7 @@ def one_start(program, env):
     }
     boxes = Boxes(watcher, readable=False)
     try:
-        press(window, "alt+F4")
+        ask_to_close(watcher.display, window)
         for key in ("y", "y", "n", "n", "y"):
             boxes.answer(key)
         with MinimiseObserver(watcher.display, window) as minimise:

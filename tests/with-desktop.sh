@@ -119,7 +119,7 @@ case "${NURAPON_TEST_WM:-openbox}" in
     fvwm) fvwm -f /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     # twm asks for a place for each new window with the mouse, unless told to pick one.
     twm)
-        printf '%s\n' RandomPlacement UsePPosition '"on"' >"$workdir/twmrc"
+        printf '%s\n' RandomPlacement 'UsePPosition "on"' >"$workdir/twmrc"
         twm -f "$workdir/twmrc" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
     # i3 as it comes, tiling, without its first-start questions.
     i3)

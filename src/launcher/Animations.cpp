@@ -28,8 +28,9 @@ constexpr Animation kShrink{false, 2000, 100, 50, -200, -100};
 constexpr float kGoodbyeWidth = 2000;
 
 // Steps until the width reaches the limit, or until a step fails to bring it nearer (a
-// window system's minimum or maximum size), which would otherwise never end.
-void Animate(platform::Desktop& desktop, const Animation& animation) {
+// window system's minimum or maximum size), which would otherwise never end. The first step's
+// reads give the middle height the animation began about.
+void Animate(platform::Desktop& desktop, const Animation& animation, std::optional<float>& middle) {
     std::optional<float> previousWidth;
     while (true) {
         const float width = desktop.Width();
@@ -46,6 +47,9 @@ void Animate(platform::Desktop& desktop, const Animation& animation) {
         const float top = desktop.Top();
         const float stepWidth = desktop.Width();
         const float height = desktop.Height();
+        if (!middle) {
+            middle = platform::CheckedSum(top, height / 2);
+        }
         desktop.Move(platform::CheckedSum(left, animation.dLeft),
                      platform::CheckedSum(top, animation.dTop),
                      platform::CheckedSum(stepWidth, animation.dWidth),
@@ -60,17 +64,19 @@ void Animate(platform::Desktop& desktop, const Animation& animation) {
     desktop.EndProgram();
 }
 
-// The working width; then, where a window system kept the window shorter than the growth would
-// have made it, the working height, the missing part added above and below alike, so that the
-// window stays about its centre.
-void WorkingSize(platform::Desktop& desktop) {
+// The working width; then, where the window ended shorter than the growth would have made it
+// (a window system's least size, or whole pixels that round each step's height down), the
+// working height, in one move that puts the window's middle back at the height the growth began
+// about, or, where that is not known, keeps its own.
+void WorkingSize(platform::Desktop& desktop, std::optional<float> middle) {
     desktop.SetWidth(kWorkingWidth);
     const float height = desktop.Height();
     if (height < kWorkingHeight) {
         const float left = desktop.Left();
-        const float top = platform::CheckedSum(desktop.Top(), (height - kWorkingHeight) / 2);
+        const float top = desktop.Top();
         const float width = desktop.Width();
-        desktop.Move(left, top, width, kWorkingHeight);
+        const float about = middle ? *middle : platform::CheckedSum(top, height / 2);
+        desktop.Move(left, platform::CheckedSum(about, -kWorkingHeight / 2), width, kWorkingHeight);
     }
 }
 
@@ -78,17 +84,19 @@ void WorkingSize(platform::Desktop& desktop) {
 
 void Form1::GrowWindow() {
     // The failure path leads to the final size; after a failure a second one goes on.
+    std::optional<float> middle;
     try {
-        Animate(desktop_, kGrowth);
-        WorkingSize(desktop_);
+        Animate(desktop_, kGrowth, middle);
+        WorkingSize(desktop_, middle);
     } catch (const platform::RuntimeError&) {
-        WorkingSize(desktop_);
+        WorkingSize(desktop_, middle);
     }
 }
 
 void Form1::ShrinkAndQuit() {
+    std::optional<float> middle;
     try {
-        Animate(desktop_, kShrink);
+        Animate(desktop_, kShrink, middle);
         Goodbye(desktop_);
     } catch (const platform::RuntimeError&) {
         Goodbye(desktop_);

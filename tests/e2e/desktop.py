@@ -468,6 +468,19 @@ def close_request(window):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def ask_to_close(display, window):
+    """Sends the window the close box's request (WM_DELETE_WINDOW) as a window manager does,
+    also under one that binds no key or button to it."""
+    from Xlib.protocol import event as xevent
+
+    protocols = display.x.intern_atom("WM_PROTOCOLS")
+    request = xevent.ClientMessage(
+        window=window, client_type=protocols,
+        data=(32, [display.x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+    window.send_event(request, event_mask=0)
+    display.x.sync()
+
+
 def press(window, key):
     xdotool("windowfocus", "--sync", str(window.id))
     xdotool("key", "--clearmodifiers", key)

@@ -1,6 +1,7 @@
 """Closing the real window: the chain of questions, the goodbye, and the requests that end
 the program at once."""
 
+import os
 import signal
 import subprocess
 import time
@@ -9,8 +10,8 @@ import unittest
 from Xlib import X
 
 from desktop import (READY, TITLE, WAIT, WORKING_WIDTH, Boxes, ConfigureObserver,
-                     MinimiseObserver, ProgramTest, close_request, press, program_path, wait_for,
-                     xdotool)
+                     MinimiseObserver, ProgramTest, ask_to_close, close_request, press,
+                     program_path, wait_for, xdotool)
 
 Q1 = "終了していいですか？"
 Q2 = "本当に終了しますか？"
@@ -34,7 +35,7 @@ class CloseTest(ProgramTest):
     def test_the_goodbye_shrinks_minimises_and_ends_with_status_0(self):
         window = self.start()
         boxes = Boxes(self)
-        press(window, "alt+F4")
+        ask_to_close(self.display, window)
         q1 = boxes.answer("y", Q1)
         self.assertEqual((q1.buttons, q1.default), ([YES, NO], NO))
         boxes.answer("y", Q2)
@@ -50,8 +51,10 @@ class CloseTest(ProgramTest):
         widths = sorted(set(w for w, _ in sizes if w < WORKING_WIDTH))
         self.assertGreaterEqual(len(widths), 10, widths)
         self.assertLessEqual(min(widths), 134)
-        # The window manager showed the window minimised before it went.
-        self.assertTrue(minimise.seen, "the goodbye's minimise was not seen")
+        # The window manager showed the window minimised before it went (dwm and i3 have no
+        # minimised state).
+        if os.environ.get("NURAPON_TEST_WM") not in ("dwm", "i3"):
+            self.assertTrue(minimise.seen, "the goodbye's minimise was not seen")
         self.assertEqual(self.programs.started(), [])
 
     def test_the_goodbye_from_a_minimised_window_is_seen_from_a_normal_one(self):

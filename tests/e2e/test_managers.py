@@ -10,9 +10,9 @@ import time
 import unittest
 
 from Xlib import X
-from Xlib.protocol import event as xevent
 
-from desktop import WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, wait_for
+from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, ask_to_close,
+                     wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The whole-pixel drift of the growth's steps about the centre.
@@ -33,16 +33,6 @@ CASES = [
 
 
 class ManagerTest(ProgramTest):
-    # The close box's request (WM_DELETE_WINDOW), as a window manager sends it.
-    def ask_to_close(self, window):
-        x = self.display.x
-        protocols = x.intern_atom("WM_PROTOCOLS")
-        request = xevent.ClientMessage(
-            window=window, client_type=protocols,
-            data=(32, [x.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-        window.send_event(request, event_mask=0)
-        x.sync()
-
     def start_manager(self, options):
         manager = subprocess.Popen([sys.executable, os.path.join(HERE, "testwm.py"), *options],
                                    stdout=subprocess.PIPE, text=True)
@@ -85,7 +75,7 @@ class ManagerTest(ProgramTest):
         manager = self.start_manager(["--tile", "%dx%d+%d+%d" % TILE])
         try:
             window = self.start()
-            self.ask_to_close(window)
+            ask_to_close(self.display, window)
             Boxes(self).answer("Return")  # the first question's No keeps the window
             time.sleep(0.3)
             width, height = TILE[0], TILE[1]

@@ -40,12 +40,13 @@ class WindowTest(ProgramTest):
                     time.sleep(0.3)  # any late move would come now
                 places = observer.places.get(frame, [])
                 self.assertTrue(places, "no frame geometry seen")
-                final = places[-1]
-                self.assertEqual(final[2], WORKING_WIDTH)
-                # The growth moves the window up and to the left only: it never ends to the
-                # right of or below where its last steps were.
-                last = places[-6:]
-                self.assertEqual((final[0], final[1]),
+                self.assertEqual(places[-1][2], WORKING_WIDTH)
+                # The growth moves the window up and to the left only: the width assignment
+                # never puts it to the right of or below where its last steps were. (The
+                # working height that may follow moves it up or down.)
+                assigned = next(i for i, p in enumerate(places) if p[2] == WORKING_WIDTH)
+                last = places[max(0, assigned - 5):assigned + 1]
+                self.assertEqual(places[assigned][:2],
                                  (min(p[0] for p in last), min(p[1] for p in last)),
                                  f"the last places: {last}")
 

@@ -91,12 +91,15 @@ TEST_F(AnimationTest, WholePixelGeometryStepsFromWhatTheWindowReports) {
     form.GrowWindow();
 
     // A step of 100 twips is realised as 7 pixels and one of -50 as -3, so fewer steps reach
-    // the limit and the centre drifts; nothing corrects it.
+    // the limit and the centre drifts sideways; the steps' heights fall short, and the working
+    // height puts the middle back where the growth began.
     EXPECT_EQ(desktop.Calls("Refresh"), 45);
     const auto widths = desktop.Lines({"Width:"});
     EXPECT_EQ(widths.at(widths.size() - 2), "Width:4725");  // the last read before the height's
     EXPECT_FLOAT_EQ(desktop.left, 7680 - 45 * 45);
     EXPECT_FLOAT_EQ(desktop.width, 4770);
+    EXPECT_FLOAT_EQ(desktop.height, 2355);
+    EXPECT_NEAR(desktop.top + desktop.height / 2, 5760, 15);
 }
 
 TEST_F(AnimationTest, AWindowHeldAtAMinimumSizeEndsTheShrinkInsteadOfLoopingForever) {

@@ -29,6 +29,7 @@ const auto kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 constexpr auto kOnlyTheWindowSystem =
     QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
 constexpr int kShowTimeout = 3000;
+constexpr int kFrameExtentsTimeout = 500;
 constexpr int kLastFrameTimeout = 250;
 // The widest frame margin an X coordinate can hold.
 constexpr int kMostMargin = 32767;
@@ -348,6 +349,12 @@ void QtDesktop::Refresh() {
 void QtDesktop::ShowWindow() {
     window_->show();
     AwaitWindowSystem([&] { return window_->windowHandle()->isExposed(); }, kShowTimeout);
+    // A window manager that declares its frame's extents may set them a moment after it shows
+    // the window (awesome): the centring that follows counts the frame. Qt takes the change of
+    // the property with the events that follow.
+    AwaitWindowSystem([&] { return x11_.FrameExtentsKnown(window_->winId()); },
+                      kFrameExtentsTimeout);
+    DispatchWindowSystemEvents();
     window_->activateWindow();
     window_->command1.setFocus();
     Refresh();

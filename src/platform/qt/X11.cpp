@@ -5,6 +5,7 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -120,6 +121,45 @@ std::optional<bool> X11::ReparentedToRoot(const void* event, std::uintptr_t wind
         return std::nullopt;
     }
     return reparented->parent == root_;
+}
+
+bool X11::FrameExtentsKnown(std::uintptr_t window) {
+    if (connection_ == nullptr) {
+        return true;
+    }
+    if (frameExtentsAtom_ == 0) {
+        constexpr char kName[] = "_NET_FRAME_EXTENTS";
+        const auto atom = Take(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr));
+        if (!atom) {
+            return true;
+        }
+        frameExtentsAtom_ = atom->atom;
+    }
+    const auto extents = Take(
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, 0, static_cast<xcb_window_t>(window),
+                                                frameExtentsAtom_, XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr));
+    if (extents && xcb_get_property_value_length(extents.get()) > 0) {
+        return true;
+    }
+    constexpr char kSupported[] = "_NET_SUPPORTED";
+    const auto supportedAtom = Take(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, sizeof kSupported - 1, kSupported), nullptr));
+    if (!supportedAtom) {
+        return true;
+    }
+    const auto supported = Take(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, supportedAtom->atom, XCB_ATOM_ATOM, 0, 1024),
+        nullptr));
+    if (!supported) {
+        return true;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / 4;
+    return std::find(atoms, atoms + count, frameExtentsAtom_) == atoms + count;
 }
 
 bool X11::Iconified(std::uintptr_t window) {

@@ -30,6 +30,9 @@ public:
     // animation ends (openbox, its title bar alone), and shows no change of the window's size
     // before then.
     [[nodiscard]] bool FramedWhole(std::uintptr_t window) const;
+    // Whether the window's frame extents are known: set on it (_NET_FRAME_EXTENTS), or never to
+    // be, as the window manager does not declare them.
+    [[nodiscard]] bool FrameExtentsKnown(std::uintptr_t window);
     // The window manager has marked the window Iconic (ICCCM's WM_STATE) or taken it off the
     // screen.
     [[nodiscard]] bool Iconified(std::uintptr_t window);
@@ -67,6 +70,7 @@ private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t eventAtom_ = 0;
     std::uint32_t wmStateAtom_ = 0;
+    std::uint32_t frameExtentsAtom_ = 0;
     std::uint32_t root_ = 0;
 };
 
