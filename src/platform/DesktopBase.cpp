@@ -27,7 +27,7 @@ constexpr int kMinimiseTimeout = 500;
 // over a distant display's link, within a second.
 constexpr int kFrameAnswerTimeout = 1000;
 // The least time for a window manager's answers to fall quiet.
-constexpr int kLeastQuiet = 15;
+constexpr int kLeastQuiet = 30;
 
 }  // namespace
 
@@ -122,8 +122,10 @@ void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milli
 // value by value (platform/FrameAnswer.h). An answer still showing a value as before is taken as
 // the manager's refusal only once its answers have fallen quiet for twice the time the last
 // change took to be carried out, so an answer to an earlier step or the first part of an answer
-// in two does not end the wait. A manager that answers nothing within the bound is not waited on
-// again until it answers. A frame that is already as asked is not changed, so nothing answers it.
+// in two does not end the wait. A manager that has never answered a change within the bound is
+// not waited on again until it answers; one that has answered before is only slow (a loaded
+// machine), and is waited on at every change. A frame that is already as asked is not changed,
+// so nothing answers it.
 void DesktopBase::PlaceFrame(const PixelFrame& frame) {
     // Answers already here belong to earlier changes.
     DispatchWindowSystemEvents();
@@ -152,6 +154,7 @@ void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
             seen = answers->count;
             lastAnswer = now;
             answering_ = true;
+            answeredOnce_ = true;
         }
         if (seen != answersBefore) {
             if (JudgeAnswer(was, asked, Frame()) == AnswerVerdict::CarriedOut) {
@@ -161,7 +164,8 @@ void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
         }
         const auto deadline = seen == answersBefore ? bound : std::min(bound, lastAnswer + quiet);
         if (now >= deadline || (!answering_ && seen == answersBefore)) {
-            answering_ = answering_ && seen != answersBefore;
+            // Silent is a manager that has never answered; one that has is only slow.
+            answering_ = answering_ && (seen != answersBefore || answeredOnce_);
             return;
         }
         WaitForWindowSystemEvents(

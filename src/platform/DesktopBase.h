@@ -205,9 +205,10 @@ private:
     bool wakePosted_ = false;
     bool shownOnce_ = false;
     bool failing_ = false;
-    // Whether the window manager answered the last change it was waited on for, and how long
-    // the last change it carried out took.
+    // Whether the window manager answered the last change it was waited on for, whether it
+    // has ever answered one, and how long the last change it carried out took.
     bool answering_ = true;
+    bool answeredOnce_ = false;
     std::chrono::milliseconds carryingOut_{0};
     UniformSingles random_;
 };

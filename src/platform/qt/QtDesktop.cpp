@@ -78,7 +78,7 @@ public:
         if (const auto toRoot = x11_.ReparentedToRoot(event, window)) {
             childOfRoot_ = *toRoot;
         }
-        if (const auto configured = X11::ConfiguredGeometry(event, window, childOfRoot_)) {
+        if (const auto configured = x11_.ConfiguredGeometry(event, window, childOfRoot_)) {
             ++answers_;
             answered_ = *configured;
             onAnswered_();
@@ -237,10 +237,7 @@ PixelSize QtDesktop::Decoration() const {
     return {margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
-// The client area as the window system's answers last showed it; Qt's, before the first. An
-// answer that does not place the window in the root's coordinates (a real one of a framed
-// window, ICCCM's answer to a change of size) leaves the place to Qt, which asks the X server
-// for it as it takes that answer.
+// The client area as the window system's answers last showed it; Qt's, before the first.
 QRect QtDesktop::ClientArea() const {
     if (!x11_.Present() || !window_->isVisible() || windowWatch_->Answers() == 0) {
         return window_->geometry();

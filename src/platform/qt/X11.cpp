@@ -23,6 +23,18 @@ OwnedReply<Answer> Take(Answer* reply) {
     return OwnedReply<Answer>(reply, &std::free);
 }
 
+// The event as its type, where it is of that type (sent by the server or by another client)
+// and tells of the window.
+template <typename Event>
+const Event* EventOf(const void* event, std::uint8_t type, std::uintptr_t window) {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & 0x7F) != type) {
+        return nullptr;
+    }
+    const auto* typed = static_cast<const Event*>(event);
+    return typed->window == static_cast<xcb_window_t>(window) ? typed : nullptr;
+}
+
 }  // namespace
 
 X11::X11() {
@@ -65,18 +77,23 @@ void X11::AwaitServerWithin(int milliseconds) const {
     std::free(reply);
 }
 
+std::uint32_t X11::Atom(std::uint32_t& interned, std::string_view name) const {
+    if (interned == 0) {
+        const auto atom = Take(xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+            nullptr));
+        interned = atom ? atom->atom : 0;
+    }
+    return interned;
+}
+
 void X11::SendWindowAnEvent(std::uintptr_t window) {
     if (connection_ == nullptr) {
         return;
     }
-    if (eventAtom_ == 0) {
-        constexpr char kName[] = "_NURAPON_NUDGE";
-        const auto atom = Take(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr));
-        if (!atom) {
-            return;
-        }
-        eventAtom_ = atom->atom;
+    if (Atom(eventAtom_, "_NURAPON_NUDGE") == 0) {
+        return;
     }
     const std::uint32_t value = 1;
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
@@ -86,38 +103,38 @@ void X11::SendWindowAnEvent(std::uintptr_t window) {
 
 // The X server's own: one another client sends (the send-event bit) proves nothing.
 bool X11::IsDestructionOf(const void* event, std::uintptr_t window) {
-    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
-    return generic->response_type == XCB_DESTROY_NOTIFY &&
-           static_cast<const xcb_destroy_notify_event_t*>(event)->window ==
-               static_cast<xcb_window_t>(window);
+    const auto* destroyed = EventOf<xcb_destroy_notify_event_t>(event, XCB_DESTROY_NOTIFY, window);
+    return destroyed != nullptr && (destroyed->response_type & 0x80) == 0;
 }
 
 std::optional<X11::Configured> X11::ConfiguredGeometry(const void* event, std::uintptr_t window,
-                                                       bool childOfRoot) {
-    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
-    if ((generic->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY) {
+                                                       bool childOfRoot) const {
+    const auto* configured =
+        EventOf<xcb_configure_notify_event_t>(event, XCB_CONFIGURE_NOTIFY, window);
+    if (configured == nullptr) {
         return std::nullopt;
     }
-    const auto* configured = static_cast<const xcb_configure_notify_event_t*>(event);
-    if (configured->window != static_cast<xcb_window_t>(window)) {
-        return std::nullopt;
-    }
-    const bool synthetic = (generic->response_type & 0x80) != 0;
+    const bool synthetic = (configured->response_type & 0x80) != 0;
     Configured answer{{configured->width, configured->height}, configured->border_width, {}};
     if (synthetic || childOfRoot) {
         answer.clientCorner = NativePoint{configured->x + configured->border_width,
                                           configured->y + configured->border_width};
+    } else if (connection_ != nullptr) {
+        // Placed in its frame: where the frame is now, asked of the server, as Qt asks it.
+        const auto corner = Take(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, configured->window, root_, 0, 0),
+            nullptr));
+        if (corner) {
+            answer.clientCorner = NativePoint{corner->dst_x, corner->dst_y};
+        }
     }
     return answer;
 }
 
 std::optional<bool> X11::ReparentedToRoot(const void* event, std::uintptr_t window) const {
-    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
-    if ((generic->response_type & 0x7F) != XCB_REPARENT_NOTIFY) {
-        return std::nullopt;
-    }
-    const auto* reparented = static_cast<const xcb_reparent_notify_event_t*>(event);
-    if (reparented->window != static_cast<xcb_window_t>(window)) {
+    const auto* reparented =
+        EventOf<xcb_reparent_notify_event_t>(event, XCB_REPARENT_NOTIFY, window);
+    if (reparented == nullptr) {
         return std::nullopt;
     }
     return reparented->parent == root_;
@@ -127,14 +144,9 @@ bool X11::FrameExtentsKnown(std::uintptr_t window) {
     if (connection_ == nullptr) {
         return true;
     }
-    if (frameExtentsAtom_ == 0) {
-        constexpr char kName[] = "_NET_FRAME_EXTENTS";
-        const auto atom = Take(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr));
-        if (!atom) {
-            return true;
-        }
-        frameExtentsAtom_ = atom->atom;
+    if (Atom(frameExtentsAtom_, "_NET_FRAME_EXTENTS") == 0 ||
+        Atom(supportedAtom_, "_NET_SUPPORTED") == 0) {
+        return true;
     }
     const auto extents = Take(
         xcb_get_property_reply(connection_,
@@ -144,16 +156,9 @@ bool X11::FrameExtentsKnown(std::uintptr_t window) {
     if (extents && xcb_get_property_value_length(extents.get()) > 0) {
         return true;
     }
-    constexpr char kSupported[] = "_NET_SUPPORTED";
-    const auto supportedAtom = Take(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, sizeof kSupported - 1, kSupported), nullptr));
-    if (!supportedAtom) {
-        return true;
-    }
     const auto supported = Take(xcb_get_property_reply(
         connection_,
-        xcb_get_property(connection_, 0, root_, supportedAtom->atom, XCB_ATOM_ATOM, 0, 1024),
-        nullptr));
+        xcb_get_property(connection_, 0, root_, supportedAtom_, XCB_ATOM_ATOM, 0, 1024), nullptr));
     if (!supported) {
         return true;
     }
@@ -166,14 +171,8 @@ bool X11::Iconified(std::uintptr_t window) {
     if (connection_ == nullptr) {
         return true;
     }
-    if (wmStateAtom_ == 0) {
-        constexpr char kName[] = "WM_STATE";
-        const auto atom = Take(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr));
-        if (!atom) {
-            return true;
-        }
-        wmStateAtom_ = atom->atom;
+    if (Atom(wmStateAtom_, "WM_STATE") == 0) {
+        return true;
     }
     const auto id = static_cast<xcb_window_t>(window);
     const auto attributes = Take(xcb_get_window_attributes_reply(

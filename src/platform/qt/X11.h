@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 struct xcb_connection_t;
 
@@ -51,26 +52,31 @@ public:
     };
     // What an event telling of the window's size and place as the X server (or, in a
     // synthetic event, the window manager) now has them says: its size, its X border, and the
-    // corner of its client area (inside the border) where the event gives it in the root's
-    // coordinates: a synthetic event (ICCCM), or a real one of a window that is the root's
-    // own child (no frame around it). A real event of a framed window places it in its frame.
+    // corner of its client area (inside the border) in the root's coordinates: as the event
+    // gives it (a synthetic event, ICCCM's; a real one of a window that is the root's own
+    // child), or, for a real one of a framed window, which places it in its frame, as the
+    // server has it when the event is taken (one round trip).
     struct Configured {
         NativeSize size;
         int border = 0;
         std::optional<NativePoint> clientCorner;
     };
-    [[nodiscard]] static std::optional<Configured> ConfiguredGeometry(const void* event,
-                                                                      std::uintptr_t window,
-                                                                      bool childOfRoot);
+    [[nodiscard]] std::optional<Configured> ConfiguredGeometry(const void* event,
+                                                               std::uintptr_t window,
+                                                               bool childOfRoot) const;
     // Where the event tells of the window's new parent: whether that is the root window.
     [[nodiscard]] std::optional<bool> ReparentedToRoot(const void* event,
                                                        std::uintptr_t window) const;
 
 private:
+    // The atom of the name, interned once into its cache; 0 where the server does not answer.
+    std::uint32_t Atom(std::uint32_t& interned, std::string_view name) const;
+
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t eventAtom_ = 0;
     std::uint32_t wmStateAtom_ = 0;
     std::uint32_t frameExtentsAtom_ = 0;
+    std::uint32_t supportedAtom_ = 0;
     std::uint32_t root_ = 0;
 };
 
