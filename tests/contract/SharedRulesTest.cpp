@@ -37,17 +37,22 @@ TEST(SharedRulesTest, AStateChangeReturnsOnceTheWindowManagerShowsIt) {
 
 // Each step of the growth starts from the frame the window manager has answered: where the
 // answers come in their own time, two to a change, the second answer to one step does not end
-// the wait for the next.
+// the wait for the next, and one a few milliseconds late is waited for, so every read after a
+// change shows that change.
 TEST(SharedRulesTest, EachFrameChangeWaitsForTheAnswerShowingItsOwnSize) {
     MemoryDesktop desktop(launcher::kForm1Design);
-    desktop.windowManager = MemoryDesktop::WindowManager{};
+    MemoryDesktop::WindowManager late;
+    late.answerMilliseconds = 5;
+    desktop.windowManager = late;
     desktop.Show();
     for (int step = 1; step <= 4; ++step) {
-        desktop.SetWidth(desktop.Width() + 100);
-        desktop.SetHeight(desktop.Height() + 50);
-        const platform::PixelFrame realised = desktop.RealisedFrame();
-        EXPECT_EQ(desktop.AnsweredSize().width, realised.width) << "step " << step;
-        EXPECT_EQ(desktop.AnsweredSize().height, realised.height) << "step " << step;
+        const float width = desktop.Width() + 105;
+        desktop.SetWidth(width);
+        EXPECT_FLOAT_EQ(desktop.Width(), width) << "step " << step;
+        const float height = desktop.Height() + 45;
+        desktop.SetHeight(height);
+        EXPECT_FLOAT_EQ(desktop.Height(), height) << "step " << step;
+        EXPECT_FLOAT_EQ(desktop.Width(), width) << "step " << step;
     }
 }
 

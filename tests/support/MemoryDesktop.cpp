@@ -154,7 +154,6 @@ void MemoryDesktop::DispatchWindowSystemEvents() {
         const platform::PixelFrame shows = answersOnTheWay_.front().shows;
         answersOnTheWay_.pop_front();
         answers_ = {answers_.count + 1};
-        answeredSize_ = {shows.width, shows.height};
         ShowFrame(shows);
     }
 }

@@ -92,8 +92,6 @@ public:
         bool keepsPlace = false;
     };
     std::optional<WindowManager> windowManager;
-    // The frame's size in the last answer delivered.
-    [[nodiscard]] platform::PixelSize AnsweredSize() const { return answeredSize_; }
     // The time the window system's clock has run, waits and pauses included.
     [[nodiscard]] std::chrono::milliseconds Elapsed() const { return clock_; }
     // Every frame the window has shown, in order.
@@ -153,7 +151,6 @@ private:
     std::deque<Answer> answersOnTheWay_;
     int changesAnswered_ = 0;
     platform::FrameAnswers answers_;
-    platform::PixelSize answeredSize_;
     std::optional<platform::BoxAnswer> boxAnswer_;
 };
 

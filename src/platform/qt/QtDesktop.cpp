@@ -232,6 +232,12 @@ QMargins QtDesktop::FrameMargins() const {
             bounded(margins.bottom())};
 }
 
+// Where the client area's corner lies inside the frame's.
+QPoint QtDesktop::Inside() const {
+    const QMargins margins = FrameMargins();
+    return {margins.left(), margins.top()};
+}
+
 PixelSize QtDesktop::Decoration() const {
     const QMargins margins = FrameMargins();
     return {margins.left() + margins.right(), margins.top() + margins.bottom()};
@@ -273,7 +279,7 @@ void QtDesktop::AdoptAnsweredSize() {
 // the outer corner of the window manager's frame and of the X border.
 PixelFrame QtDesktop::Frame() {
     const QRect client = ClientArea();
-    const QPoint inside(FrameMargins().left(), FrameMargins().top());
+    const QPoint inside = Inside();
     const PixelSize counted = CountedDecoration(Decoration());
     return {client.x() - inside.x(), client.y() - inside.y(), client.width() + counted.width,
             client.height() + counted.height};
@@ -314,7 +320,7 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
     const int border = static_cast<int>(
         std::lround(windowWatch_->Answered().border / window_->devicePixelRatioF()));
     const QPoint corner = frame.topLeft() - QPoint(border, border);
-    const QPoint inside(FrameMargins().left(), FrameMargins().top());
+    const QPoint inside = Inside();
     window_->setGeometry(QRect(corner + inside, clientSize));
     window_->setFixedSize(clientSize);
     // Where the frame Qt now reports is not at the place asked for (its decoration read before

@@ -75,6 +75,7 @@ private:
     void LookAgainAtEventsSetAside();
     // What the window manager's frame adds to the client area, as Qt reports it.
     [[nodiscard]] QMargins FrameMargins() const;
+    [[nodiscard]] QPoint Inside() const;
     [[nodiscard]] PixelSize Decoration() const;
     [[nodiscard]] QRect ClientArea() const;
     void AdoptAnsweredSize();
