@@ -9,6 +9,7 @@ import time
 import unittest
 
 from Xlib import X, display as xdisplay
+from Xlib.ext import damage
 
 # A test that hangs says where, with every thread's stack, before ctest's time-out.
 faulthandler.dump_traceback_later(150, exit=True)
@@ -493,10 +494,14 @@ LABEL = (11, 80, 290, 25)
 
 def red_on_screen(display, window):
     """Whether the label's red text shows in the window's client area now."""
+    return red_in_label(display.root, window)
+
+
+def red_in_label(root, window):
+    """Whether the label's red text shows at the window's label, as the screen has it."""
     x, y, width, height = LABEL
-    origin = window.translate_coords(display.root, 0, 0)
-    image = display.root.get_image(-origin.x + x, -origin.y + y, width, height,
-                                   X.ZPixmap, 0xFFFFFFFF)
+    origin = window.translate_coords(root, 0, 0)
+    image = root.get_image(-origin.x + x, -origin.y + y, width, height, X.ZPixmap, 0xFFFFFFFF)
     data = image.data
     for offset in range(0, len(data) - 3, 4):  # blue, green, red, unused
         if data[offset + 2] > 200 and data[offset + 1] < 80 and data[offset] < 80:
@@ -509,60 +514,116 @@ def red_on_screen(display, window):
 SAMPLE_PAUSE = 0.002
 
 
-def count_showings(display, window, boxes, seconds):
+class Showing:
+    """One showing of the label on screen: when it came and went, in seconds, and how many of
+    the program's ticks the X server had drawn when it came (None where they are not told)."""
+
+    def __init__(self, at, tick):
+        self.at, self.tick = at, tick
+        self.gone_at = None
+
+
+class TickCount:
+    """The program's ticks as the X server carries them out, read on the sampler's own
+    connection: the Qt program repaints its whole client area once a tick, and the DAMAGE
+    extension reports each repaint in the server's order, so the events read with the answer
+    to a read of the screen are those of every tick drawn before that read."""
+
+    def __init__(self, x, window):
+        geometry = window.get_geometry()
+        self.size = (geometry.width, geometry.height)
+        self.x = x
+        self.count = 0
+        x.damage_query_version()  # the extension takes no request before this one
+        window.damage_create(damage.DamageReportRawRectangles)
+        x.sync()
+
+    def update(self):
+        while self.x.pending_events():
+            event = self.x.next_event()
+            if (event.type == self.x.extension_event.DamageNotify and event.area.x == 0
+                    and event.area.y == 0
+                    and (event.area.width, event.area.height) == self.size):
+                self.count += 1
+        return self.count
+
+
+def count_showings(window, boxes, seconds, by_ticks):
     """The label's red on screen, sampled every few milliseconds, for that long or until a box
-    shows. Returns (when each showing came on screen, how long each stayed, in seconds; the
-    seconds counted; the samples taken). A showing already on at the first sample is left
-    out: only its end is seen."""
-    starts, lasted, shown, samples = [], [], False, 0
-    started = time.monotonic()
-    checked = since = started
-    while time.monotonic() - started < seconds:
-        if time.monotonic() - checked > 0.2:
-            checked = time.monotonic()
-            if boxes.current() is not None:
-                break
-        at = time.monotonic()
-        now = red_on_screen(display, window)
-        samples += 1
-        if now and not shown and samples > 1:
-            starts.append(at)
-            since = at
-        elif shown and not now and starts and since == starts[-1]:
-            lasted.append(at - since)
-        shown = now
-        time.sleep(SAMPLE_PAUSE)
-    return starts, lasted, time.monotonic() - started, samples
+    shows, on a connection of its own. Returns (each showing, the seconds counted, the samples
+    taken). A showing already on at the first sample is left out: only its end is seen."""
+    x = xdisplay.Display()
+    try:
+        root = x.screen().root
+        own = x.create_resource_object("window", window.id)
+        ticks = TickCount(x, own) if by_ticks else None
+        showings, shown, samples = [], False, 0
+        started = time.monotonic()
+        checked = started
+        while time.monotonic() - started < seconds:
+            if time.monotonic() - checked > 0.2:
+                checked = time.monotonic()
+                if boxes.current() is not None:
+                    break
+            at = time.monotonic()
+            now = red_in_label(root, own)
+            # Read after the screen: the ticks drawn before the read came with its answer.
+            tick = ticks.update() if ticks else None
+            samples += 1
+            if now and not shown and samples > 1:
+                showings.append(Showing(at, tick))
+            elif shown and not now and showings and showings[-1].gone_at is None:
+                showings[-1].gone_at = at
+            shown = now
+            time.sleep(SAMPLE_PAUSE)
+        return showings, time.monotonic() - started, samples
+    finally:
+        x.close()
 
 
 # A run's tick pauses 100 ms; the label shows on one tick in four. A busy machine stretches
 # the ticks, never by half.
 SHOWING_PERIOD = (0.35, 0.6)
+TICKS_A_SHOWING = 4
 
 
-def assert_blinks_once_in_four_ticks(test, window, boxes, seconds=4.0):
-    """The run's label shows on one tick in four, each time for most of its tick, and every
-    showing reaches the screen: counted on screen for that long or until the ready question.
-    The count is held against the program's own pace, the middle interval between two
-    showings, not against the clock: a slow start or a slow box, which the clock would count
-    as run, cannot make it fall short, and ticks that a busy machine stretches stretch the
-    measure with them. A showing missing from the screen leaves an interval of two periods, an
-    extra one an interval of under half of one. Returns whether the count reached the question."""
-    starts, lasted, elapsed, samples = count_showings(test.display, window, boxes, seconds)
+def assert_blinks_once_in_four_ticks(test, window, boxes, seconds=4.0, by_ticks=True):
+    """The run's label shows on one tick in four, and every showing reaches the screen:
+    counted on screen for that long or until the ready question.
+
+    The count is held against the ticks the X server drew (`TickCount`), not against the
+    clock: a slow start, a slow box or a machine that holds the program back for a second
+    cannot make it fall short, and a showing the server draws late, just before the tick that
+    hides it, still counts. A showing missing from the screen leaves eight ticks between the
+    two around it, an extra one fewer than four. A program that paints only what changed (the
+    Windows one) tells no ticks: its count is held against its own pace, the middle interval
+    between two showings, where one missing showing is let pass and each must last 50 ms.
+    Returns whether the count reached the question."""
+    showings, elapsed, samples = count_showings(window, boxes, seconds, by_ticks)
+    starts = [showing.at for showing in showings]
     intervals = [later - earlier for earlier, later in zip(starts, starts[1:])]
     test.assertGreaterEqual(len(intervals), 2, f"{len(starts)} showings in {elapsed:.1f} s")
     period = sorted(intervals)[len(intervals) // 2]
-    # Each interval in periods: 1 for every one where no showing is missing or extra.
-    expected = 1 + sum(round(interval / period) for interval in intervals)
-    lasted_ms = sorted(round(seconds * 1000) for seconds in lasted)
+    lasted_ms = sorted(round((s.gone_at - s.at) * 1000) for s in showings if s.gone_at)
+    if by_ticks:
+        apart = [later.tick - earlier.tick for earlier, later in zip(showings, showings[1:])]
+        # A showing's tick is seen at most one tick late, where the sampler itself was held up.
+        expected = 1 + sum(round(ticks / TICKS_A_SHOWING) for ticks in apart)
+        measure = f"ticks apart {sorted(set(apart))}"
+    else:
+        expected = 1 + sum(round(interval / period) for interval in intervals)
+        measure = f"one in {period * 1000:.0f} ms"
     print(f"\nthe label showed {len(starts)} times in {elapsed:.1f} s of the run, "
-          f"{expected} expected at its pace of one in {period * 1000:.0f} ms "
-          f"(intervals {round(min(intervals) * 1000)}-{round(max(intervals) * 1000)} ms, "
-          f"{samples} samples), for {lasted_ms} ms", flush=True)
+          f"{expected} expected ({measure}; intervals {round(min(intervals) * 1000)}-"
+          f"{round(max(intervals) * 1000)} ms, {samples} samples), for {lasted_ms} ms",
+          flush=True)
     low, high = SHOWING_PERIOD
     test.assertTrue(low <= period <= high, f"one showing in {period:.3f} s")
-    # At most one showing missing from the screen, as the count against the clock allowed:
-    # mutter was seen to drop one in a whole run (an interval of 808 ms against 403).
-    test.assertIn(expected - len(starts), (0, 1), "showings missing from the screen, or extra")
-    test.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
+    if by_ticks:
+        test.assertEqual(len(starts), expected, "showings missing from the screen, or extra")
+    else:
+        # At most one showing missing from the screen, as the count against the clock allowed:
+        # mutter was seen to drop one in a whole run (an interval of 808 ms against 403).
+        test.assertIn(expected - len(starts), (0, 1), "showings missing from the screen, or extra")
+        test.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
     return boxes.current() is not None

@@ -136,7 +136,7 @@ class WineTest(unittest.TestCase):
         boxes.answer("Return")  # open Notepad? Yes
         boxes.answer("Return")  # please wait
         time.sleep(0.3)
-        assert_blinks_once_in_four_ticks(self, window, boxes)
+        assert_blinks_once_in_four_ticks(self, window, boxes, by_ticks=False)
 
     # Hidden until the opening shows it centred: no frame of the window shows anywhere else
     # first (once it flashed in the top-left corner as the start-up set its state).
