@@ -22,13 +22,38 @@ inline std::string VersionLine(std::string_view version) {
     return std::string("ヌラポン (nurapon) ").append(version).append("\n");
 }
 
+// A value from outside (the environment, the command line, a path) as a line shows it: a
+// control character, one that a terminal would obey (C1 ones as UTF-8 write them too), is
+// written as \xNN.
+inline std::string Printable(std::string_view value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string shown;
+    const auto escape = [&shown](unsigned char byte) {
+        shown.append("\\x").append(1, kDigits[byte >> 4]).append(1, kDigits[byte & 0xF]);
+    };
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        const auto next = i + 1 < value.size() ? static_cast<unsigned char>(value[i + 1]) : 0;
+        if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            escape(byte);
+            escape(next);
+            ++i;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else {
+            shown += value[i];
+        }
+    }
+    return shown;
+}
+
 // On standard error, when there is no X display to open.
 inline std::string NoDisplay(std::string_view display) {
     std::string line("nurapon: ");
     if (display.empty()) {
         line.append("X ディスプレイが指定されていません (DISPLAY が空です)。");
     } else {
-        line.append("X ディスプレイ「").append(display).append("」を開けません。");
+        line.append("X ディスプレイ「").append(Printable(display)).append("」を開けません。");
     }
     return line.append("ヌラポンには X11 か XWayland が必要です。\n");
 }
@@ -36,7 +61,7 @@ inline std::string NoDisplay(std::string_view display) {
 // On standard error, when the Qt platform asked for (QT_QPA_PLATFORM, -platform) has no plugin.
 inline std::string NoPlatform(std::string_view platform) {
     return std::string("nurapon: Qt のプラットフォーム「")
-        .append(platform)
+        .append(Printable(platform))
         .append("」が見つかりません。\n");
 }
 
@@ -44,7 +69,7 @@ inline std::string NoPlatform(std::string_view platform) {
 // the window cannot place itself.
 inline std::string PlatformCannotPlaceTheWindow(std::string_view platform) {
     return std::string("nurapon: Qt のプラットフォーム「")
-        .append(platform)
+        .append(Printable(platform))
         .append(
             "」ではウィンドウが自分の位置を決められません。ヌラポンには X11 か XWayland "
             "が必要です。\n");
@@ -63,16 +88,16 @@ inline constexpr std::string_view kCannotWrite = "nurapon: 標準出力に書き
 // On standard error, when the desktop's database is left unread.
 inline std::string MimeAppsListTooLarge(std::string_view path) {
     return std::string("nurapon: 「")
-        .append(path)
+        .append(Printable(path))
         .append("」が大きすぎるので、デスクトップのアプリケーション設定を読みません。\n");
 }
 
 // On standard error, when the module that reads the application database cannot be loaded.
 inline std::string ModuleNotLoaded(std::string_view path, std::string_view why) {
     return std::string("nurapon: アプリケーション設定を読むモジュール「")
-        .append(path)
+        .append(Printable(path))
         .append("」を読み込めません: ")
-        .append(why)
+        .append(Printable(why))
         .append("\n");
 }
 

@@ -40,6 +40,8 @@ inline std::string CannotStart(std::string_view name, int error) {
             return text.append("プロセスを作成できません。");
         case ENOMEM:
             return text.append("メモリが足りません。");
+        case E2BIG:
+            return text.append("コマンドラインが長すぎます。");
         default:
             return text.append("エラー番号 ").append(std::to_string(error)).append("。");
     }

@@ -280,6 +280,7 @@ class ProgramTest(unittest.TestCase):
     stubs = ["notepad"]
     windows_dir = None
     system_dir = None
+    program = None  # the program's file where it is not the one the tests are given
 
     def setUp(self):
         self.display = Display()
@@ -294,7 +295,7 @@ class ProgramTest(unittest.TestCase):
 
     def start(self, arguments=()):
         self.stderr = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([program_path(), *arguments], env=self.env,
+        self.process = subprocess.Popen([self.program or program_path(), *arguments], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
         window = wait_for(lambda: self.display.windows_titled(TITLE), 10)
         self.assertTrue(window, "the window did not open; " + seen(self.display, self.process))

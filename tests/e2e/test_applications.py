@@ -117,6 +117,38 @@ class PaintElsewhereTest(ApplicationsTest):
         self.assert_clean_start(records[0], "text-tool")
 
 
+class ModuleMissingTest(ApplicationsTest):
+    """The program installed without the module that reads the database, as a broken package
+    leaves it: the Paint road's four file tests find nothing, and the missing module is said
+    once."""
+
+    def setUp(self):
+        super().setUp()
+        self.copy = tempfile.mkdtemp(prefix="nurapon-copy-")
+        starter = program_path()
+        proper = os.path.join(os.path.dirname(starter), "../libexec/nurapon/nurapon")
+        for source, folder in ((starter, "bin"), (proper, "libexec/nurapon")):
+            os.makedirs(os.path.join(self.copy, folder))
+            subprocess.run(["cp", source, os.path.join(self.copy, folder)], check=True)
+        self.program = os.path.join(self.copy, "bin/nurapon")
+
+    def tearDown(self):
+        super().tearDown()
+        subprocess.run(["rm", "-rf", self.copy], check=True)
+
+    def test_a_missing_module_is_said_once_and_finds_no_paint_program(self):
+        boxes = self.run_to_ready()
+        boxes.answer("n", READY, timeout=15)
+        boxes.answer("Return", PAINT)
+        boxes.answer("Return", NO_PAINT)
+        boxes.wait()  # the question again, once Notepad's road has looked into the database
+        self.stderr.seek(0)
+        lines = self.stderr.read().decode("utf-8", "replace").splitlines()
+        said = [line for line in lines if "nurapon-applications.so" in line]
+        self.assertEqual(len(said), 1, lines)
+        self.assertEqual(self.started(0), [])
+
+
 def alive(pid):
     """Running, not a zombie that nobody has reaped yet."""
     try:

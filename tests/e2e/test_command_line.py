@@ -37,6 +37,9 @@ class CommandLineTest(unittest.TestCase):
             "no DISPLAY": dict(DISPLAY=None, WAYLAND_DISPLAY=None),
             "DISPLAY without a server": dict(DISPLAY=":97", WAYLAND_DISPLAY=None),
             "only Wayland": dict(DISPLAY=None, WAYLAND_DISPLAY="wayland-0"),
+            # A terminal would obey the value's escapes: the line shows them instead.
+            "DISPLAY with escapes": dict(DISPLAY="\x1b]0;owned\x07\u009b2J:97",
+                                         WAYLAND_DISPLAY=None),
         }
         for name, changes in cases.items():
             with self.subTest(name):
@@ -45,8 +48,11 @@ class CommandLineTest(unittest.TestCase):
                 lines = done.stderr.splitlines()
                 self.assertEqual(len(lines), 1, done.stderr)
                 self.assertIn("X11", lines[0])
-                if changes.get("DISPLAY"):
-                    self.assertIn(changes["DISPLAY"], lines[0])
+                shown = (changes.get("DISPLAY") or "").replace("\x1b", "\\x1b").replace(
+                    "\x07", "\\x07").replace("\u009b", "\\xc2\\x9b")
+                self.assertIn(shown, lines[0])
+                self.assertFalse(any(ord(c) < 0x20 or 0x7f <= ord(c) <= 0x9f for c in lines[0]),
+                                 repr(lines[0]))
 
     def test_help_or_version_that_cannot_be_written_is_status_1(self):
         for arguments in (["--help"], ["--version"]):

@@ -157,7 +157,7 @@ pid_t ForkOnce() {
 
 TEST_F(SpawnTest, AFailedSecondForkIsAFailureAndStartsNothing) {
     const SpawnCalls failingSecondFork{ForkOnce, SystemSpawnCalls().pipe};
-    EXPECT_EQ(SpawnDetached(stub_.string(), {"stub"}, failingSecondFork), EAGAIN);
+    EXPECT_EQ(SpawnDetached(stub_.string(), {"stub"}, {}, failingSecondFork), EAGAIN);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(Report()));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);

@@ -355,6 +355,72 @@ TEST_F(FreshDatabaseTest, AnOversizedMimeAppsListIsLeftUnread) {
         ::testing::ExitedWithCode(0), "mimeapps.list」が大きすぎる");
 }
 
+// An entry whose program lies in a folder with a space in its name, quoted as the rules ask,
+// with a folder of its own to run in: the Paint file test finds it where its launch starts it,
+// in that folder.
+TEST_F(FreshDatabaseTest, AnEntryIsTestedAsItsLaunchReadsItAndRunsInItsPath) {
+    EXPECT_EXIT(
+        {
+            const fs::path folder = Root() / "paint dir";
+            fs::create_directories(folder);
+            std::ofstream(folder / "raster")
+                << "#!/bin/sh\necho \"raster $(pwd) $*\" >> " << g_desktop->Log() << "\n";
+            fs::permissions(folder / "raster", fs::perms::owner_all);
+            g_desktop->Entry(
+                "quoted.desktop", "Quoted", "\"" + (folder / "raster").string() + "\" %U",
+                "Graphics;RasterGraphics;", "Path=" + (Root() / "mine").string() + "\n");
+            const bool found = StandInExists(folder.string() + "\\mspaint.exe");
+            const auto programs = PaintPrograms({"raster"});
+            const bool started = !programs.empty() && programs[0].Id() == "quoted.desktop" &&
+                                 programs[0].Launch() == 0;
+            const auto lines = Started(1);
+            const bool inPath =
+                lines.size() == 1 && lines[0] == "raster " + (Root() / "mine").string() + " ";
+            std::exit(found && started && inPath ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A Path= that is no folder is a program that cannot start there: the next one is tried.
+TEST_F(FreshDatabaseTest, AnEntryWhosePathIsMissingDoesNotStart) {
+    EXPECT_EXIT(
+        {
+            g_desktop->Entry("lost.desktop", "Lost", (Root() / "windows/raster-one").string(),
+                             "Graphics;RasterGraphics;",
+                             "Path=" + (Root() / "gone").string() + "\n");
+            for (const Application& program : PaintPrograms({})) {
+                if (program.Id() == "lost.desktop") {
+                    std::exit(program.Launch() == ENOENT ? 0 : 1);
+                }
+            }
+            std::exit(2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The only paint program there is, with a command line longer than the system takes: it was
+// found, and is said as a program that cannot start, not as a missing file.
+TEST_F(FreshDatabaseTest, AnApplicationThatCannotRunIsNoMissingFile) {
+    EXPECT_EXIT(
+        {
+            fs::remove(Root() / "data/applications/raster-one.desktop");
+            fs::remove(Root() / "data/applications/raster-two.desktop");
+            g_desktop->Entry(
+                "long.desktop", "Long",
+                (Root() / "windows/raster-one").string() + " " + std::string(200000, 'x'),
+                "Graphics;RasterGraphics;");
+            try {
+                StartStandIn("mspaint.exe");
+            } catch (const RuntimeError& error) {
+                std::fputs(error.what(), stderr);
+                std::exit(0);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0),
+        "「mspaint.exe」を起動できません。コマンドラインが長すぎます。");
+}
+
 TEST_F(StandInsTest, WithNothingOfTheKindTheNameIsNotFound) {
     ::setenv("PATH", (Root() / "mine").c_str(), 1);
     try {

@@ -20,8 +20,13 @@ void Report(int end, int error) {
 }
 
 // In the program's own process, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void BecomeProgram(const std::string& file, char* const argv[], int report) {
+[[noreturn]] void BecomeProgram(const char* file, char* const argv[], const char* folder,
+                                int report) {
     ::setsid();
+    if (*folder != '\0' && ::chdir(folder) != 0) {
+        Report(report, errno);
+        ::_exit(127);
+    }
     const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) {
         Report(report, errno);
@@ -30,7 +35,7 @@ void Report(int end, int error) {
     // Every descriptor above the standard three closes at the exec; the report pipe with them.
     linux_calls::CloseOnExecFrom(3);
     ResetSignalsToDefaults();
-    ::execve(file.c_str(), argv, environ);
+    ::execve(file, argv, environ);
     Report(report, errno);
     ::_exit(127);
 }
@@ -47,7 +52,7 @@ bool IsResourceError(int error) {
 }
 
 int SpawnDetached(const std::string& file, const std::vector<std::string>& arguments,
-                  const SpawnCalls& calls) {
+                  const std::string& folder, const SpawnCalls& calls) {
     int report[2];
     if (calls.pipe(report, 0) != 0) {
         return errno;
@@ -63,7 +68,7 @@ int SpawnDetached(const std::string& file, const std::vector<std::string>& argum
         ::close(report[0]);
         const pid_t program = calls.fork();
         if (program == 0) {
-            BecomeProgram(file, argv.data(), report[1]);
+            BecomeProgram(file.c_str(), argv.data(), folder.c_str(), report[1]);
         }
         if (program < 0) {
             Report(report[1], errno);

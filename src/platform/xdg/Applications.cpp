@@ -31,11 +31,7 @@ std::string ModulePath() {
     return path.append(kDatabaseModule);
 }
 
-// Loaded once and never unloaded: loading it again only finds it.
-Entry LoadEntry() {
-    if (nurapon_application_database != nullptr) {
-        return nurapon_application_database;
-    }
+Entry LoadModule() {
     const std::string path = ModulePath();
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     void* entry = module != nullptr ? dlsym(module, "nurapon_application_database") : nullptr;
@@ -46,6 +42,16 @@ Entry LoadEntry() {
         return nullptr;
     }
     return reinterpret_cast<Entry>(entry);
+}
+
+// Loaded at the first look and never unloaded; one that cannot be loaded is said once, however
+// often the database is looked into after.
+Entry LoadEntry() {
+    if (nurapon_application_database != nullptr) {
+        return nurapon_application_database;
+    }
+    static const Entry loaded = LoadModule();
+    return loaded;
 }
 
 std::unique_ptr<ApplicationDatabase> Database() {

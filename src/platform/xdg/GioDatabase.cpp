@@ -17,6 +17,7 @@
 
 #include "platform/posix/ProgramSearch.h"
 #include "platform/posix/Spawn.h"
+#include "platform/xdg/FieldCodes.h"
 #include "resources/CommandLine.h"
 
 namespace platform::xdg {
@@ -60,56 +61,41 @@ std::optional<std::string> ExecutableOf(std::string_view command) {
     return posix::FindOnPath(command);
 }
 
-// The entry's command line without a file to open: its field codes for files and URLs go,
-// %i, %c and %k stand for the icon, the name and the entry's file, %% for a percent sign.
+std::string StringOf(GDesktopAppInfo* entry, const char* key) {
+    char* value = g_desktop_app_info_get_string(entry, key);
+    std::string text = value != nullptr ? value : "";
+    g_free(value);
+    return text;
+}
+
+// The entry's command line without a file to open (FieldCodes.h), split as the shell would.
 std::optional<std::vector<std::string>> CommandLineOf(GDesktopAppInfo* entry) {
-    char* exec = g_desktop_app_info_get_string(entry, "Exec");
-    gchar** words = nullptr;
-    const bool parsed = exec != nullptr && g_shell_parse_argv(exec, nullptr, &words, nullptr);
-    g_free(exec);
-    if (!parsed) {
+    const std::string exec = StringOf(entry, "Exec");
+    gchar** split = nullptr;
+    if (exec.empty() || !g_shell_parse_argv(exec.c_str(), nullptr, &split, nullptr)) {
         return std::nullopt;
     }
-    std::vector<std::string> arguments;
-    for (gchar** word = words; *word != nullptr; ++word) {
-        const std::string_view code(*word);
-        if (code == "%i") {
-            if (char* icon = g_desktop_app_info_get_string(entry, "Icon")) {
-                arguments.emplace_back("--icon");
-                arguments.emplace_back(icon);
-                g_free(icon);
-            }
-            continue;
-        }
-        if (code == "%c") {
-            arguments.emplace_back(g_app_info_get_name(G_APP_INFO(entry)));
-            continue;
-        }
-        if (code == "%k") {
-            const char* file = g_desktop_app_info_get_filename(entry);
-            arguments.emplace_back(file != nullptr ? file : "");
-            continue;
-        }
-        std::string argument;
-        for (std::size_t i = 0; i < code.size(); ++i) {
-            if (code[i] != '%') {
-                argument += code[i];
-                continue;
-            }
-            ++i;
-            if (i < code.size() && code[i] == '%') {
-                argument += '%';
-            }
-        }
-        if (!argument.empty() || code.empty()) {
-            arguments.push_back(argument);
-        }
+    std::vector<std::string> words;
+    for (gchar** word = split; *word != nullptr; ++word) {
+        words.emplace_back(*word);
     }
-    g_strfreev(words);
-    if (arguments.empty()) {
+    g_strfreev(split);
+    const char* file = g_desktop_app_info_get_filename(entry);
+    const EntryFields fields{StringOf(entry, "Icon"), g_app_info_get_name(G_APP_INFO(entry)),
+                             file != nullptr ? file : ""};
+    std::vector<std::string> arguments = ExpandFieldCodes(words, fields);
+    if (arguments.empty() || arguments.front().empty()) {
         return std::nullopt;
     }
     return arguments;
+}
+
+// The program an entry's command line names, as its launch reads it: GIO's own reading of it
+// leaves the quotes of a path with spaces in it.
+std::string CommandOf(GAppInfo* app) {
+    GDesktopAppInfo* entry = DesktopEntry(app);
+    const auto command = entry != nullptr ? CommandLineOf(entry) : std::nullopt;
+    return command ? command->front() : "";
 }
 
 // The terminals a Terminal=true entry runs in, each with the option after which its command
@@ -222,11 +208,8 @@ std::string GioEntry::Id() const {
 }
 
 std::optional<std::string> GioEntry::Executable() const {
-    const char* executable = g_app_info_get_executable(app_);
-    if (executable == nullptr || *executable == '\0') {
-        return std::nullopt;
-    }
-    return ExecutableOf(executable);
+    const std::string command = CommandOf(app_);
+    return command.empty() ? std::nullopt : ExecutableOf(command);
 }
 
 // Started as the PATH's programs are (posix::SpawnDetached), not through GIO's launch: that
@@ -250,7 +233,8 @@ int GioEntry::Launch() const {
             return ENOENT;
         }
     }
-    return posix::SpawnDetached(command->front(), *command);
+    // The folder it runs in, where the entry names one (Path=).
+    return posix::SpawnDetached(command->front(), *command, StringOf(entry, "Path"));
 }
 
 class GioDatabase final : public ApplicationDatabase {
@@ -290,8 +274,7 @@ std::vector<Application> GioDatabase::PaintPrograms(
         if (!g_app_info_should_show(app) || !HasCategory(app, "RasterGraphics")) {
             continue;
         }
-        const char* executable = g_app_info_get_executable(app);
-        const std::string name = Basename(executable != nullptr ? executable : "");
+        const std::string name = Basename(CommandOf(app));
         const auto known = std::find(knownFirst.begin(), knownFirst.end(), name);
         ranked.emplace_back(static_cast<std::size_t>(known - knownFirst.begin()),
                             G_APP_INFO(g_object_ref(app)));

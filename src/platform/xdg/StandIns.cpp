@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -139,12 +140,14 @@ std::unique_ptr<FileSystemObject> CreateStandInFileTest() {
     return std::make_unique<StandInFileTest>();
 }
 
-// A program that cannot run (not an executable after all) gives way to the next; a lack of
-// resources would stop every other one too.
+// A program that cannot run (not an executable after all, its command line too long) gives
+// way to the next; a lack of resources would stop every other one too. Where none starts, an
+// application that was there but could not run is said as such, not as a missing file.
 void StartStandIn(std::string_view bareName) {
     if (posix::StartFirstOnPath(OwnNames(bareName), bareName)) {
         return;
     }
+    int firstError = 0;
     for (const Application& app : ApplicationsFor(bareName)) {
         const int error = app.Launch();
         if (error == 0) {
@@ -153,11 +156,15 @@ void StartStandIn(std::string_view bareName) {
         if (posix::IsResourceError(error)) {
             throw RuntimeError(resources::CannotStart(bareName, error));
         }
+        if (error != ENOENT && firstError == 0) {
+            firstError = error;
+        }
     }
     if (posix::StartFirstOnPath(KnownPrograms(bareName), bareName)) {
         return;
     }
-    throw RuntimeError(resources::FileNotFound(bareName));
+    throw RuntimeError(firstError != 0 ? resources::CannotStart(bareName, firstError)
+                                       : resources::FileNotFound(bareName));
 }
 
 }  // namespace platform::xdg
