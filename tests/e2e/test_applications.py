@@ -121,6 +121,7 @@ class ModuleMissingTest(ApplicationsTest):
     """The program installed without the module that reads the database, as a broken package
     leaves it: the Paint road's four file tests find nothing, and the missing module is said
     once."""
+    module = None  # C source of the module put beside the program, if any
 
     def setUp(self):
         super().setUp()
@@ -130,23 +131,37 @@ class ModuleMissingTest(ApplicationsTest):
         for source, folder in ((starter, "bin"), (proper, "libexec/nurapon")):
             os.makedirs(os.path.join(self.copy, folder))
             subprocess.run(["cp", source, os.path.join(self.copy, folder)], check=True)
+        if self.module is not None:
+            subprocess.run(["cc", "-shared", "-fPIC", "-x", "c", "-", "-o",
+                            os.path.join(self.copy, "libexec/nurapon/nurapon-applications.so")],
+                           input=self.module.encode(), check=True)
         self.program = os.path.join(self.copy, "bin/nurapon")
 
     def tearDown(self):
         super().tearDown()
         subprocess.run(["rm", "-rf", self.copy], check=True)
 
-    def test_a_missing_module_is_said_once_and_finds_no_paint_program(self):
+    def test_the_module_is_said_once_and_finds_no_paint_program(self):
         boxes = self.run_to_ready()
         boxes.answer("n", READY, timeout=15)
         boxes.answer("Return", PAINT)
         boxes.answer("Return", NO_PAINT)
         boxes.wait()  # the question again, once Notepad's road has looked into the database
+        self.assertIsNone(self.process.poll())
         self.stderr.seek(0)
         lines = self.stderr.read().decode("utf-8", "replace").splitlines()
         said = [line for line in lines if "nurapon-applications.so" in line]
         self.assertEqual(len(said), 1, lines)
         self.assertEqual(self.started(0), [])
+
+
+class ModuleOfAnotherVersionTest(ModuleMissingTest):
+    """A module of another layout, as an upgrade leaves one under a program that is running:
+    its entry points under the names of other versions of the interface, each a reader that
+    would crash the program were it taken for one. It is refused as a missing one is."""
+    module = ("void *nurapon_application_database(void) { return (void *)16; }\n"
+              "void *nurapon_application_database_v1(void) { return (void *)16; }\n"
+              "void *nurapon_application_database_v3(void) { return (void *)16; }\n")
 
 
 def alive(pid):

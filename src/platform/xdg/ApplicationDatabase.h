@@ -26,8 +26,14 @@ public:
 // The module's file, beside the program's own.
 inline constexpr char kDatabaseModule[] = "nurapon-applications.so";
 
+// The name of the module's entry point carries the version of the interface between the two
+// (the classes above and Application::Info): a change to either gives it a new number, so a
+// program never takes a module of another layout, as an upgrade leaves one under a program
+// that is running. One of another version is said in one line, as a missing one is.
+inline constexpr char kDatabaseEntry[] = "nurapon_application_database_v2";
+
 }  // namespace platform::xdg
 
 // The module's one entry point: a new reader, the caller's to delete. A program that has the
 // reader linked in (the tests) finds it without loading the module.
-extern "C" platform::xdg::ApplicationDatabase* nurapon_application_database();
+extern "C" platform::xdg::ApplicationDatabase* nurapon_application_database_v2();

@@ -13,7 +13,7 @@
 
 // Linked in where the reader is part of the program (the tests); otherwise it is null, and the
 // module is loaded.
-#pragma weak nurapon_application_database
+#pragma weak nurapon_application_database_v2
 
 namespace platform::xdg {
 namespace {
@@ -34,11 +34,14 @@ std::string ModulePath() {
 Entry LoadModule() {
     const std::string path = ModulePath();
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* entry = module != nullptr ? dlsym(module, "nurapon_application_database") : nullptr;
+    void* entry = module != nullptr ? dlsym(module, kDatabaseEntry) : nullptr;
     if (entry == nullptr) {
         const char* why = dlerror();
         std::fputs(resources::ModuleNotLoaded(path, why != nullptr ? why : "").c_str(), stderr);
         std::fflush(stderr);
+        if (module != nullptr) {
+            dlclose(module);
+        }
         return nullptr;
     }
     return reinterpret_cast<Entry>(entry);
@@ -47,8 +50,8 @@ Entry LoadModule() {
 // Loaded at the first look and never unloaded; one that cannot be loaded is said once, however
 // often the database is looked into after.
 Entry LoadEntry() {
-    if (nurapon_application_database != nullptr) {
-        return nurapon_application_database;
+    if (nurapon_application_database_v2 != nullptr) {
+        return nurapon_application_database_v2;
     }
     static const Entry loaded = LoadModule();
     return loaded;

@@ -303,6 +303,6 @@ bool GioDatabase::Readable() const {
 }  // namespace platform::xdg
 
 // The module's one entry point.
-extern "C" platform::xdg::ApplicationDatabase* nurapon_application_database() {
+extern "C" platform::xdg::ApplicationDatabase* nurapon_application_database_v2() {
     return new platform::xdg::GioDatabase;
 }
