@@ -4,6 +4,7 @@ import os
 import resource
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -41,6 +42,18 @@ class CommandLineTest(unittest.TestCase):
             "DISPLAY with escapes": dict(DISPLAY="\x1b]0;owned\x07\u009b2J:97",
                                          WAYLAND_DISPLAY=None),
         }
+        # The line does not depend on Qt's own warning being shown, which the user's rules can
+        # turn off.
+        with tempfile.NamedTemporaryFile("w", suffix=".ini") as conf:
+            conf.write("[Rules]\n*=false\n")
+            conf.flush()
+            for rules in ("qt.qpa.*=false", "*.warning=false", "qt.qpa.xcb=false"):
+                cases[rules] = dict(DISPLAY=":97", WAYLAND_DISPLAY=None, QT_LOGGING_RULES=rules)
+            cases["QT_LOGGING_CONF"] = dict(DISPLAY=":97", WAYLAND_DISPLAY=None,
+                                            QT_LOGGING_CONF=conf.name)
+            self.assert_one_line_each(cases)
+
+    def assert_one_line_each(self, cases):
         for name, changes in cases.items():
             with self.subTest(name):
                 done = run(**changes, QT_QPA_PLATFORM=None)
@@ -53,6 +66,23 @@ class CommandLineTest(unittest.TestCase):
                 self.assertIn(shown, lines[0])
                 self.assertFalse(any(ord(c) < 0x20 or 0x7f <= ord(c) <= 0x9f for c in lines[0]),
                                  repr(lines[0]))
+
+    # Qt's -platform as Qt reads it: one left without a value is passed over, and the
+    # "--platform=xcb" Qt would pass over is X11 all the same, in a Wayland session too.
+    def test_the_platform_option_in_each_form_reaches_qt(self):
+        cases = {
+            "-platform without a value": (["-platform"], {}),
+            "--platform=xcb in a Wayland session": (
+                ["--platform=xcb"], dict(QT_QPA_PLATFORM="wayland",
+                                         WAYLAND_DISPLAY="wayland-nurapon-none")),
+        }
+        for name, (arguments, changes) in cases.items():
+            with self.subTest(name):
+                done = run(arguments, **{"DISPLAY": ":97", "QT_QPA_PLATFORM": None, **changes})
+                self.assertEqual(done.returncode, 1, done.stderr)
+                lines = done.stderr.splitlines()
+                self.assertEqual(len(lines), 1, done.stderr)
+                self.assertIn("「:97」", lines[0])
 
     def test_help_or_version_that_cannot_be_written_is_status_1(self):
         for arguments in (["--help"], ["--version"]):

@@ -59,16 +59,17 @@ void AnswerCommandLine(int argc, char** argv) {
     }
 }
 
-// The value of one of Qt's own options ("-platform xcb", "--platform=xcb"), if given.
-const char* QtOption(int argc, char** argv, std::string_view name) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument(argv[i]);
-        argument.remove_prefix(argument.starts_with("--") ? 2 : argument.starts_with('-') ? 1 : 0);
-        if (argument == name && i + 1 < argc) {
-            return argv[i + 1];
-        }
-        if (argument.starts_with(name) && argument.substr(name.size()).starts_with('=')) {
-            return argv[i] + (std::string_view(argv[i]).size() - argument.size()) + name.size() + 1;
+// Whether the argument is Qt's option of that name, with one dash or two, as Qt takes it.
+bool IsOption(std::string_view argument, std::string_view name) {
+    argument.remove_prefix(argument.starts_with("--") ? 2 : argument.starts_with('-') ? 1 : 0);
+    return argument == name;
+}
+
+// The value of Qt's option "-platform xcb", if given (with one that lacks it, none).
+const char* PlatformOption(const std::vector<char*>& arguments) {
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+        if (IsOption(arguments[i], "platform")) {
+            return arguments[i + 1];
         }
     }
     return nullptr;
@@ -139,12 +140,25 @@ QtArguments::QtArguments(int argc, char** argv) {
         Print(stderr, resources::TooFewDescriptors(limit));
         std::exit(EXIT_FAILURE);
     }
-    values_.assign(argv, argv + argc);
+    // "--platform=xcb", which Qt would pass over, as the "-platform xcb" it takes.
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        const auto equals = argument.find('=');
+        if (i > 0 && equals != std::string_view::npos &&
+            IsOption(argument.substr(0, equals), "platform")) {
+            values_.push_back(kPlatformOption);
+            values_.push_back(argv[i] + equals + 1);
+        } else {
+            values_.push_back(argv[i]);
+        }
+    }
     // The window is placed and moved, which Wayland does not let programs do: X11 it is (under
     // Wayland, XWayland), whatever order of platforms the session's QT_QPA_PLATFORM prefers;
     // the variable itself stays as it is for the programs the launcher starts. A platform
-    // asked for on the command line is taken as it is asked, where it can serve.
-    if (const char* option = QtOption(argc, argv, "platform")) {
+    // asked for on the command line is taken as it is asked, where it can serve. The program's
+    // own choice comes first, so that a "-platform" left without a value at the end (which Qt
+    // passes over) cannot take it for its value.
+    if (const char* option = PlatformOption(values_)) {
         const QString asked = QString::fromLocal8Bit(option);
         const QString first = FirstInstalled(PlatformNames(asked));
         if (first.isEmpty()) {
@@ -159,8 +173,7 @@ QtArguments::QtArguments(int argc, char** argv) {
         const QString preferred = qEnvironmentVariable("QT_QPA_PLATFORM");
         const QStringList names = PlatformNames(preferred);
         if (names.isEmpty() || std::any_of(names.begin(), names.end(), NativeWayland)) {
-            values_.push_back(kPlatformOption);
-            values_.push_back(kX11);
+            values_.insert(values_.begin() + 1, {kPlatformOption, kX11});
         } else if (FirstInstalled(names).isEmpty()) {
             Print(stderr, resources::NoPlatform(preferred.toStdString()));
             std::exit(EXIT_FAILURE);
