@@ -4,7 +4,9 @@ with; each prints what it saw."""
 
 import os
 import signal
+import socket
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -12,7 +14,9 @@ from desktop import (TITLE, WORKING_WIDTH, Boxes, ProgramTest, press, program_pa
                      wait_for)
 
 
-class HostileStartTest(ProgramTest):
+class HostileStart(ProgramTest):
+    """Starts the program as a hostile starter would."""
+
     def start_with(self, preexec=None, **popen):
         popen.setdefault("stdout", subprocess.DEVNULL)
         popen.setdefault("stderr", subprocess.DEVNULL)
@@ -24,6 +28,8 @@ class HostileStartTest(ProgramTest):
         return bool(window) and bool(wait_for(
             lambda: self.display.frame_geometry(window[0])[2] == WORKING_WIDTH, 10))
 
+
+class HostileStartTest(HostileStart):
     # Qt writes to standard error from the start: its logging is on, and it warns of the
     # runtime folder that is not set.
     def test_closed_standard_descriptors_leave_the_start_and_the_end_clean(self):
@@ -49,6 +55,52 @@ class HostileStartTest(ProgramTest):
         self.assertTrue(self.display.windows_titled(TITLE))
         self.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.process.wait(timeout=5), 0)
+
+
+def bus_processes():
+    """The D-Bus daemons and launchers running now, by process id."""
+    found = set()
+    for pid in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{pid}/comm") as comm:
+                if comm.read().strip() in ("dbus-daemon", "dbus-launch"):
+                    found.add(int(pid))
+        except (OSError, ValueError):
+            pass
+    return found
+
+
+class SessionBusTest(HostileStart):
+    """A session bus that takes the connection and never answers, and none at all."""
+
+    def test_a_bus_that_never_answers_holds_no_window(self):
+        with tempfile.TemporaryDirectory() as folder:
+            bus = socket.socket(socket.AF_UNIX)
+            bus.bind(os.path.join(folder, "bus"))
+            bus.listen(8)
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(folder, "bus")
+            started = time.monotonic()
+            self.start_with()
+            self.assertTrue(self.opens(), "no window with a silent bus")
+            print(f"\na silent bus: opened in {time.monotonic() - started:.2f} s", flush=True)
+            self.process.send_signal(signal.SIGTERM)
+            self.assertEqual(self.process.wait(timeout=5), 0)
+            bus.close()
+
+    # The D-Bus library would start a bus of its own for the display (autolaunch), which
+    # outlives the program.
+    def test_no_bus_leaves_no_bus_behind(self):
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        before = bus_processes()
+        self.start_with()
+        self.assertTrue(self.opens(), "no window without a bus")
+        self.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.process.wait(timeout=5), 0)
+        time.sleep(0.5)
+        left = sorted(bus_processes() - before)
+        for pid in left:
+            os.kill(pid, signal.SIGTERM)
+        self.assertEqual(left, [], "a bus started by the program outlived it")
 
 
 class WindowDestroyedTest(ProgramTest):

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/LinuxCalls.h"
@@ -20,8 +23,8 @@ void Report(int end, int error) {
 }
 
 // In the program's own process, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void BecomeProgram(const char* file, char* const argv[], const char* folder,
-                                int report) {
+[[noreturn]] void BecomeProgram(const char* file, char* const argv[], char* const envp[],
+                                const char* folder, int report) {
     ::setsid();
     if (*folder != '\0' && ::chdir(folder) != 0) {
         Report(report, errno);
@@ -35,12 +38,62 @@ void Report(int end, int error) {
     // Every descriptor above the standard three closes at the exec; the report pipe with them.
     linux_calls::CloseOnExecFrom(3);
     ResetSignalsToDefaults();
-    ::execve(file, argv, environ);
+    ::execve(file, argv, envp);
     Report(report, errno);
     ::_exit(127);
 }
 
+// The variables the programs get as the session gave them, by name.
+std::vector<std::pair<std::string, std::optional<std::string>>>& KeptForPrograms() {
+    static std::vector<std::pair<std::string, std::optional<std::string>>> kept;
+    return kept;
+}
+
+// The launcher's environment with the kept variables as the session gave them: the strings,
+// made before the fork, and the array of them that the exec takes.
+struct ProgramEnvironment {
+    std::vector<std::string> strings;
+    std::vector<char*> pointers;
+};
+
+ProgramEnvironment EnvironmentForPrograms() {
+    ProgramEnvironment environment;
+    const auto& kept = KeptForPrograms();
+    for (char** each = environ; *each != nullptr; ++each) {
+        const std::string_view variable(*each);
+        const bool replaced = std::any_of(kept.begin(), kept.end(), [&](const auto& entry) {
+            return variable.starts_with(entry.first) && variable.size() > entry.first.size() &&
+                   variable[entry.first.size()] == '=';
+        });
+        if (!replaced) {
+            environment.strings.emplace_back(variable);
+        }
+    }
+    for (const auto& [name, value] : kept) {
+        if (value) {
+            environment.strings.push_back(name + "=" + *value);
+        }
+    }
+    for (std::string& string : environment.strings) {
+        environment.pointers.push_back(string.data());
+    }
+    environment.pointers.push_back(nullptr);
+    return environment;
+}
+
 }  // namespace
+
+void KeepForPrograms(const std::string& name, std::optional<std::string> value) {
+    ForgetForPrograms(name);
+    KeptForPrograms().emplace_back(name, std::move(value));
+}
+
+void ForgetForPrograms(const std::string& name) {
+    auto& kept = KeptForPrograms();
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const auto& entry) { return entry.first == name; }),
+               kept.end());
+}
 
 const SpawnCalls& SystemSpawnCalls() {
     static const SpawnCalls calls{::fork, linux_calls::MakePipe};
@@ -63,12 +116,14 @@ int SpawnDetached(const std::string& file, const std::vector<std::string>& argum
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    const ProgramEnvironment environment = EnvironmentForPrograms();
     const pid_t child = calls.fork();
     if (child == 0) {
         ::close(report[0]);
         const pid_t program = calls.fork();
         if (program == 0) {
-            BecomeProgram(file.c_str(), argv.data(), folder.c_str(), report[1]);
+            BecomeProgram(file.c_str(), argv.data(), environment.pointers.data(), folder.c_str(),
+                          report[1]);
         }
         if (program < 0) {
             Report(report[1], errno);

@@ -8,6 +8,7 @@
 
 #include "platform/DesktopBase.h"
 #include "platform/WindowDesign.h"
+#include "platform/posix/SessionBus.h"
 #include "platform/posix/SignalPipe.h"
 #include "platform/qt/ImagesOverTheConnection.h"
 #include "platform/qt/LauncherWindow.h"
@@ -83,6 +84,7 @@ private:
     // First of all: from here on a signal ends the program.
     posix::SignalPipe signals_;
     QtArguments arguments_;
+    posix::SessionBusGuard sessionBus_;
     std::optional<NoDisplayWatch> noDisplayWatch_{std::in_place};
     std::optional<ImagesOverTheConnection> imagesOverTheConnection_{std::in_place};
     SessionApplication application_;
