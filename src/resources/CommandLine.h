@@ -85,11 +85,25 @@ inline std::string TooFewDescriptors(long limit) {
 // On standard error, when --help or --version cannot be written.
 inline constexpr std::string_view kCannotWrite = "nurapon: 標準出力に書き込めません。\n";
 
-// On standard error, when the desktop's database is left unread.
-inline std::string MimeAppsListTooLarge(std::string_view path) {
+// On standard error, when the desktop's database is left unread for one of its files.
+inline std::string DatabaseLeftUnread(std::string_view path, std::string_view why) {
     return std::string("nurapon: 「")
         .append(Printable(path))
-        .append("」が大きすぎるので、デスクトップのアプリケーション設定を読みません。\n");
+        .append("」")
+        .append(why)
+        .append("ので、デスクトップのアプリケーション設定を読みません。\n");
+}
+inline std::string DatabaseFileTooLarge(std::string_view path) {
+    return DatabaseLeftUnread(path, "が大きすぎる");
+}
+inline std::string DatabaseFileNotAFile(std::string_view path) {
+    return DatabaseLeftUnread(path, "が普通のファイルではない");
+}
+inline std::string DatabaseFolderLoop(std::string_view path) {
+    return DatabaseLeftUnread(path, "がそれ自身の中にある");
+}
+inline std::string DatabaseTooManyFiles(std::string_view path) {
+    return DatabaseLeftUnread(path, "にファイルが多すぎる");
 }
 
 // On standard error, when the module that reads the application database cannot be loaded.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -353,6 +354,24 @@ TEST_F(FreshDatabaseTest, AnOversizedMimeAppsListIsLeftUnread) {
             std::exit(found ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "mimeapps.list」が大きすぎる");
+}
+
+// A database whose files would hold the launcher for ever (a FIFO it would open and wait on,
+// a folder that contains itself, read round and round) is left unread, with one line.
+TEST_F(FreshDatabaseTest, ADatabaseThatWouldHoldTheLauncherIsLeftUnread) {
+    EXPECT_EXIT(
+        {
+            ::mkfifo((Root() / "data/applications/defaults.list").c_str(), 0600);
+            std::exit(DefaultTextEditor() || !PaintPrograms({}).empty() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "defaults.list」が普通のファイルではない");
+    EXPECT_EXIT(
+        {
+            fs::create_directory_symlink(".", Root() / "data/applications/x");
+            fs::create_directory_symlink(".", Root() / "data/applications/y");
+            std::exit(DefaultTextEditor() || !PaintPrograms({}).empty() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "applications/x」がそれ自身の中にある");
 }
 
 // An entry whose program lies in a folder with a space in its name, quoted as the rules ask,

@@ -43,9 +43,9 @@ private:
     std::shared_ptr<const Info> info_;
 };
 
-// Whether the database can be read at all: not when one of its mimeapps.list files is larger
-// than any sane one (1 MiB), which is then said in one line on standard error. Where it cannot,
-// the two below find nothing.
+// Whether the database can be read at all: not when one of its files or folders lies beyond
+// what any sane one holds (DatabaseFiles.h), which is then said in one line on standard error.
+// Where it cannot, the two below find nothing.
 bool DatabaseReadable();
 
 // The user's default application for plain text, if there is one that is not hidden.

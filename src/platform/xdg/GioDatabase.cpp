@@ -5,7 +5,6 @@
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -17,16 +16,13 @@
 
 #include "platform/posix/ProgramSearch.h"
 #include "platform/posix/Spawn.h"
+#include "platform/xdg/DatabaseFiles.h"
 #include "platform/xdg/FieldCodes.h"
 #include "resources/CommandLine.h"
 
 namespace platform::xdg {
 
 namespace {
-
-// A mimeapps.list larger than this is no user's choice but a fault or an attack: reading it
-// would hold the launcher for seconds and take hundreds of megabytes.
-constexpr off_t kLargestMimeAppsList = 1 << 20;
 
 GDesktopAppInfo* DesktopEntry(GAppInfo* app) {
     return G_IS_DESKTOP_APP_INFO(app) ? G_DESKTOP_APP_INFO(app) : nullptr;
@@ -129,55 +125,43 @@ std::optional<std::vector<std::string>> InATerminal(std::vector<std::string> com
     return std::nullopt;
 }
 
-bool OversizedFile(const std::string& path) {
-    struct stat status = {};
-    return ::stat(path.c_str(), &status) == 0 && status.st_size > kLargestMimeAppsList;
-}
-
-std::vector<std::string> Folders(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    std::string_view rest = value != nullptr && *value != '\0' ? value : fallback;
-    std::vector<std::string> folders;
+// The folders GIO reads the database from, found as GLib finds them (HOME unset: the
+// password file's home).
+DatabaseFolders FoldersOfTheDatabase() {
+    DatabaseFolders folders;
+    folders.config.emplace_back(g_get_user_config_dir());
+    for (const gchar* const* folder = g_get_system_config_dirs(); *folder != nullptr; ++folder) {
+        folders.config.emplace_back(*folder);
+    }
+    folders.data.emplace_back(g_get_user_data_dir());
+    for (const gchar* const* folder = g_get_system_data_dirs(); *folder != nullptr; ++folder) {
+        folders.data.emplace_back(*folder);
+    }
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    std::string_view rest = desktops != nullptr ? desktops : "";
     while (!rest.empty()) {
         const auto colon = rest.find(':');
-        folders.emplace_back(rest.substr(0, colon));
+        std::string lower(rest.substr(0, colon));
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!lower.empty()) {
+            folders.desktops.push_back(lower);
+        }
         rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
     }
     return folders;
 }
 
-// The first mimeapps.list (of any desktop's) in the folders where GIO reads them that is too
-// large to read; empty where there is none.
-std::string OversizedMimeAppsList() {
-    std::vector<std::string> folders;
-    const char* homeVariable = std::getenv("HOME");
-    const std::string home = homeVariable != nullptr ? homeVariable : "";
-    for (const auto& folder : Folders("XDG_CONFIG_HOME", (home + "/.config").c_str())) {
-        folders.push_back(folder);
-    }
-    for (const auto& folder : Folders("XDG_CONFIG_DIRS", "/etc/xdg")) {
-        folders.push_back(folder);
-    }
-    for (const auto& folder : Folders("XDG_DATA_HOME", (home + "/.local/share").c_str())) {
-        folders.push_back(folder + "/applications");
-    }
-    for (const auto& folder : Folders("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
-        folders.push_back(folder + "/applications");
-    }
-    std::vector<std::string> names{"mimeapps.list"};
-    for (const auto& desktop : Folders("XDG_CURRENT_DESKTOP", "")) {
-        std::string lower(desktop);
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        names.push_back(lower + "-mimeapps.list");
-    }
-    for (const auto& folder : folders) {
-        for (const auto& name : names) {
-            std::string path = std::string(folder).append("/").append(name);
-            if (OversizedFile(path)) {
-                return path;
-            }
-        }
+std::string LeftUnread(const DatabaseFault& fault) {
+    switch (fault.kind) {
+        case DatabaseFault::Kind::TooLarge:
+            return resources::DatabaseFileTooLarge(fault.path);
+        case DatabaseFault::Kind::NotAFile:
+            return resources::DatabaseFileNotAFile(fault.path);
+        case DatabaseFault::Kind::FolderLoop:
+            return resources::DatabaseFolderLoop(fault.path);
+        case DatabaseFault::Kind::TooManyFiles:
+            return resources::DatabaseTooManyFiles(fault.path);
     }
     return {};
 }
@@ -291,12 +275,12 @@ std::vector<Application> GioDatabase::PaintPrograms(
 }
 
 bool GioDatabase::Readable() const {
-    const std::string oversized = OversizedMimeAppsList();
-    if (!oversized.empty()) {
-        std::fputs(resources::MimeAppsListTooLarge(oversized).c_str(), stderr);
+    const auto fault = FirstFault(FoldersOfTheDatabase());
+    if (fault) {
+        std::fputs(LeftUnread(*fault).c_str(), stderr);
         std::fflush(stderr);
     }
-    return oversized.empty();
+    return !fault;
 }
 
 }  // namespace
