@@ -105,6 +105,12 @@ inline std::string DatabaseFolderLoop(std::string_view path) {
 inline std::string DatabaseTooManyFiles(std::string_view path) {
     return DatabaseLeftUnread(path, "にファイルが多すぎる");
 }
+// On standard error, when the memory left (ulimit -v) has no room for the thread that reading
+// the database takes.
+inline std::string DatabaseNoRoomForAThread() {
+    return "nurapon: スレッドを作るメモリが足りないので、デスクトップのアプリケーション設定を読みま"
+           "せん。\n";
+}
 
 // On standard error, when the module that reads the application database cannot be loaded.
 inline std::string ModuleNotLoaded(std::string_view path, std::string_view why) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -372,6 +373,25 @@ TEST_F(FreshDatabaseTest, ADatabaseThatWouldHoldTheLauncherIsLeftUnread) {
             std::exit(DefaultTextEditor() || !PaintPrograms({}).empty() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "applications/x」がそれ自身の中にある");
+}
+
+// Under a memory limit that leaves no room for one more thread's stack, which GLib's reading
+// would start or end the process (SIGTRAP): the database is left unread, with one line.
+TEST_F(FreshDatabaseTest, NoRoomForAThreadLeavesTheDatabaseUnread) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory lies beyond any address-space limit";
+#endif
+    EXPECT_EXIT(
+        {
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t used = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = used + (rlim_t{4} << 20);
+            ::setrlimit(RLIMIT_AS, &limit);
+            std::exit(DefaultTextEditor() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "スレッドを作るメモリが足りない");
 }
 
 // An entry whose program lies in a folder with a space in its name, quoted as the rules ask,

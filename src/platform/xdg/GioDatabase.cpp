@@ -5,6 +5,7 @@
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <array>
@@ -274,13 +275,28 @@ std::vector<Application> GioDatabase::PaintPrograms(
     return programs;
 }
 
+// GIO's reading starts GLib's worker thread, and GLib ends the process (SIGTRAP) where it
+// cannot make it: under a memory limit (ulimit -v) that leaves no room for one more thread's
+// stack. Asked just before, with a thread of the same size that ends at once.
+bool RoomForAThread() {
+    pthread_t thread{};
+    if (::pthread_create(
+            &thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0) {
+        return false;
+    }
+    ::pthread_join(thread, nullptr);
+    return true;
+}
+
 bool GioDatabase::Readable() const {
     const auto fault = FirstFault(FoldersOfTheDatabase());
-    if (fault) {
-        std::fputs(LeftUnread(*fault).c_str(), stderr);
+    const bool room = fault || RoomForAThread();
+    if (fault || !room) {
+        std::fputs((fault ? LeftUnread(*fault) : resources::DatabaseNoRoomForAThread()).c_str(),
+                   stderr);
         std::fflush(stderr);
     }
-    return !fault;
+    return !fault && room;
 }
 
 }  // namespace
