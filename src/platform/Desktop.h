@@ -27,7 +27,8 @@ public:
     virtual int ShowMessage(std::string_view text, int style) = 0;
     // Dispatches the window events pending now, running the program's handlers inside.
     virtual void PumpEvents() = 0;
-    // Blocks the GUI thread; no event is handled meanwhile.
+    // Blocks the GUI thread: no handler runs and no input is taken meanwhile; only the window
+    // system's own events (paints, the window manager's answers) are let through.
     virtual void Sleep(std::uint32_t milliseconds) = 0;
     virtual void SeedRandom() = 0;
     // Uniform in [0, 1).

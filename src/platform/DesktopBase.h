@@ -139,7 +139,7 @@ protected:
     [[nodiscard]] virtual std::optional<FrameAnswers> FrameAnswered() { return std::nullopt; }
     // A hook, called once a frame change is over (answered, or its wait is up).
     virtual void OnFramePlaced() {}
-    // The screen the window is on.
+    // The screen the window is on (the primary one where it is on none).
     [[nodiscard]] virtual PixelFrame ScreenFrame() = 0;
     // Makes the window visible and active with the focus on the button, seen and painted.
     virtual void ShowWindow() = 0;

@@ -201,7 +201,13 @@ void Win32Desktop::Refresh() {
 }
 
 PixelFrame Win32Desktop::ScreenFrame() {
-    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor) == FALSE) {
+        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    const RECT& screen = monitor.rcMonitor;
+    return {screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top};
 }
 
 void Win32Desktop::ShowWindow() {
