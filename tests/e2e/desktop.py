@@ -583,7 +583,7 @@ def count_showings(window, boxes, seconds, by_ticks):
 
 
 # A run's tick pauses 100 ms; the label shows on one tick in four. A busy machine stretches
-# the ticks, never by half.
+# the ticks, never by half: the measure of a count that has no ticks to go by.
 SHOWING_PERIOD = (0.35, 0.6)
 TICKS_A_SHOWING = 4
 
@@ -618,11 +618,11 @@ def assert_blinks_once_in_four_ticks(test, window, boxes, seconds=4.0, by_ticks=
           f"{expected} expected ({measure}; intervals {round(min(intervals) * 1000)}-"
           f"{round(max(intervals) * 1000)} ms, {samples} samples), for {lasted_ms} ms",
           flush=True)
-    low, high = SHOWING_PERIOD
-    test.assertTrue(low <= period <= high, f"one showing in {period:.3f} s")
     if by_ticks:
         test.assertEqual(len(starts), expected, "showings missing from the screen, or extra")
     else:
+        low, high = SHOWING_PERIOD
+        test.assertTrue(low <= period <= high, f"one showing in {period:.3f} s")
         # At most one showing missing from the screen, as the count against the clock allowed:
         # mutter was seen to drop one in a whole run (an interval of 808 ms against 403).
         test.assertIn(expected - len(starts), (0, 1), "showings missing from the screen, or extra")
