@@ -104,6 +104,11 @@ else
     unset WAYLAND_DISPLAY
 fi
 
+# A service the session bus starts on demand (the accessibility bus among them, should it be
+# asked for first, and the window manager's own: kwin's kglobalaccel) runs on this display and
+# in this runtime folder, not the caller's.
+dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR 8>&- 9>&-
+
 # The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it;
 # fluxbox; mutter, GNOME's, compositing, on the session's private bus; kwin_x11, KDE's;
 # metacity, marco, icewm, fvwm, twm, awesome, i3, dwm, enlightenment; weston's is its own;
@@ -130,15 +135,24 @@ case "${NURAPON_TEST_WM:-openbox}" in
     weston | sway | none) ;;
     *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
 esac
-# Ready once the window manager has taken the screen.
-[ "${NURAPON_TEST_WM:-}" = none ] || for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
-
-# A service the session bus starts on demand (the accessibility bus among them, should it be
-# asked for first) runs on this display and in this runtime folder, not the caller's.
-dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR 8>&- 9>&-
+# Ready once the window manager has taken the screen: it says so on the root window, as every
+# one here but twm does (twm is given a second). A loaded machine can take its time; one that
+# never comes, or ends, fails the command here, not as a program without a window manager.
+case "${NURAPON_TEST_WM:-openbox}" in
+    none | weston | sway) ;;
+    twm) sleep 1 ;;
+    *)
+        for _ in $(seq 600); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            echo "with-desktop: the window manager ${NURAPON_TEST_WM:-openbox} did not take the screen" >&9
+            exit 1
+        fi
+        ;;
+esac
 
 # Programs on this desktop show their widgets to the accessibility interface. Ready once the
 # accessibility bus has put its address on the screen, so that the first program started
