@@ -9,8 +9,9 @@
 namespace platform::posix {
 
 // How long a session bus has to answer the launcher's greeting before it is taken for one that
-// never will.
-inline constexpr std::chrono::milliseconds kSessionBusAnswerTime{500};
+// never will: long enough for a bus on a machine loaded far beyond its cores, as passing one
+// over leaves the window without its accessibility bridge.
+inline constexpr std::chrono::milliseconds kSessionBusAnswerTime{2000};
 
 // Whether the bus at the D-Bus address (its first Unix socket) takes the connection and then
 // leaves an authentication unanswered for the whole time: the toolkit's D-Bus library would
