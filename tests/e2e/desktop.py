@@ -493,21 +493,16 @@ def press(window, key):
 LABEL = (11, 80, 290, 25)
 
 
-def red_on_screen(display, window):
-    """Whether the label's red text shows in the window's client area now."""
-    return red_in_label(display.root, window)
-
-
 def red_in_label(root, window):
-    """Whether the label's red text shows at the window's label, as the screen has it."""
+    """Whether the label's red text shows at the window's label, as the screen has it; and the
+    serial number of the read of the screen."""
     x, y, width, height = LABEL
     origin = window.translate_coords(root, 0, 0)
     image = root.get_image(-origin.x + x, -origin.y + y, width, height, X.ZPixmap, 0xFFFFFFFF)
     data = image.data
-    for offset in range(0, len(data) - 3, 4):  # blue, green, red, unused
-        if data[offset + 2] > 200 and data[offset + 1] < 80 and data[offset] < 80:
-            return True
-    return False
+    red = any(data[offset + 2] > 200 and data[offset + 1] < 80 and data[offset] < 80
+              for offset in range(0, len(data) - 3, 4))  # blue, green, red, unused
+    return red, image._serial
 
 
 # The pause between two samples: a sampler that asks without a break keeps the X server so busy
@@ -516,8 +511,8 @@ SAMPLE_PAUSE = 0.002
 
 
 class Showing:
-    """One showing of the label on screen: when it came and went, in seconds, and how many of
-    the program's ticks the X server had drawn when it came (None where they are not told)."""
+    """One showing of the label on screen: when it came and went, in seconds, and the tick
+    whose drawing it was first seen after (None where the ticks are not told)."""
 
     def __init__(self, at, tick):
         self.at, self.tick = at, tick
@@ -525,34 +520,64 @@ class Showing:
 
 
 class TickCount:
-    """The program's ticks as the X server carries them out, read on the sampler's own
-    connection: the Qt program repaints its whole client area once a tick, and the DAMAGE
-    extension reports each repaint in the server's order, so the events read with the answer
-    to a read of the screen are those of every tick drawn before that read."""
+    """The program's ticks as the X server draws them and the screen shows them, read on the
+    sampler's own connection. The Qt program repaints its whole client area once a tick, and
+    the DAMAGE extension reports each repaint, and each change of the screen (the root window
+    and all on it: a compositor's frames among them), in the order the server makes them. Each
+    event carries the serial number of the last of this connection's requests the server had
+    carried out when it came, so each read of the screen is known to come after exactly the
+    ticks drawn before it, and, where a change of the screen came between, to see the last."""
 
     def __init__(self, x, window):
         geometry = window.get_geometry()
         self.size = (geometry.width, geometry.height)
         self.x = x
-        self.count = 0
+        self.events = []  # (a tick drawn, or else a change of the screen; the serial before it)
+        self.taken = 0  # the events that came before the last read
+        self.drawn = 0  # the ticks among them
+        self.shown = False  # whether the screen changed after the last of those ticks
+        self.seen = set()  # the ticks that a read of the screen saw, each as the last drawn
         x.damage_query_version()  # the extension takes no request before this one
         window.damage_create(damage.DamageReportRawRectangles)
+        # Under a compositor the program draws off the screen, which shows its drawing at the
+        # compositor's next frame; without one its drawing is the screen's change.
+        self.composited = x.get_selection_owner(x.intern_atom("_NET_WM_CM_S0")) != X.NONE
+        if self.composited:
+            x.screen().root.damage_create(damage.DamageReportRawRectangles)
+        self.window = window.id
         x.sync()
 
-    def update(self):
+    def read_at(self, serial):
+        """The tick that the read of that serial number saw the screen after."""
         while self.x.pending_events():
             event = self.x.next_event()
-            if (event.type == self.x.extension_event.DamageNotify and event.area.x == 0
-                    and event.area.y == 0
-                    and (event.area.width, event.area.height) == self.size):
-                self.count += 1
-        return self.count
+            if event.type != self.x.extension_event.DamageNotify:
+                continue
+            tick = (event.drawable.id == self.window and event.area.x == 0 and event.area.y == 0
+                    and (event.area.width, event.area.height) == self.size)
+            if tick or event.drawable.id != self.window:
+                self.events.append((tick, event.sequence_number))
+        # Serials are 16 bits; only the last few events can come after the read.
+        while (self.taken < len(self.events)
+               and 0 < (serial - self.events[self.taken][1]) % 65536 < 32768):
+            tick, _ = self.events[self.taken]
+            self.drawn += tick
+            self.shown = not tick or not self.composited
+            self.taken += 1
+        if self.shown:
+            self.seen.add(self.drawn)
+        return self.drawn
+
+    @property
+    def drawn_after(self):
+        return [event for event in self.events if event[0]]
 
 
 def count_showings(window, boxes, seconds, by_ticks):
     """The label's red on screen, sampled every few milliseconds, for that long or until a box
-    shows, on a connection of its own. Returns (each showing, the seconds counted, the samples
-    taken). A showing already on at the first sample is left out: only its end is seen."""
+    shows, on a connection of its own. Returns (each showing, the ticks (None where they are
+    not told), the seconds counted, the samples taken). A showing already on at the first
+    sample is left out: only its end is seen."""
     x = xdisplay.Display()
     try:
         root = x.screen().root
@@ -567,9 +592,8 @@ def count_showings(window, boxes, seconds, by_ticks):
                 if boxes.current() is not None:
                     break
             at = time.monotonic()
-            now = red_in_label(root, own)
-            # Read after the screen: the ticks drawn before the read came with its answer.
-            tick = ticks.update() if ticks else None
+            now, serial = red_in_label(root, own)
+            tick = ticks.read_at(serial) if ticks else None
             samples += 1
             if now and not shown and samples > 1:
                 showings.append(Showing(at, tick))
@@ -577,7 +601,7 @@ def count_showings(window, boxes, seconds, by_ticks):
                 showings[-1].gone_at = at
             shown = now
             time.sleep(SAMPLE_PAUSE)
-        return showings, time.monotonic() - started, samples
+        return showings, ticks, time.monotonic() - started, samples
     finally:
         x.close()
 
@@ -594,23 +618,30 @@ def assert_blinks_once_in_four_ticks(test, window, boxes, seconds=4.0, by_ticks=
 
     The count is held against the ticks the X server drew (`TickCount`), not against the
     clock: a slow start, a slow box or a machine that holds the program back for a second
-    cannot make it fall short, and a showing the server draws late, just before the tick that
-    hides it, still counts. A showing missing from the screen leaves eight ticks between the
-    two around it, an extra one fewer than four. A program that paints only what changed (the
-    Windows one) tells no ticks: its count is held against its own pace, the middle interval
-    between two showings, where one missing showing is let pass and each must last 50 ms.
-    Returns whether the count reached the question."""
-    showings, elapsed, samples = count_showings(window, boxes, seconds, by_ticks)
+    cannot make it fall short. A showing missing from the screen leaves eight ticks between
+    the two around it, an extra one fewer than four; but where the screen was not read at all
+    between the drawing of a showing's tick and the next (a server so busy that it drew both
+    at once, a sampler held up), nothing was seen missing: such a tick is told as not seen. A
+    program that paints only what changed (the Windows one) tells no ticks: its count is held
+    against its own pace, the middle interval between two showings, where one missing showing
+    is let pass and each must last 50 ms. Returns whether the count reached the question."""
+    showings, ticks, elapsed, samples = count_showings(window, boxes, seconds, by_ticks)
     starts = [showing.at for showing in showings]
     intervals = [later - earlier for earlier, later in zip(starts, starts[1:])]
     test.assertGreaterEqual(len(intervals), 2, f"{len(starts)} showings in {elapsed:.1f} s")
     period = sorted(intervals)[len(intervals) // 2]
     lasted_ms = sorted(round((s.gone_at - s.at) * 1000) for s in showings if s.gone_at)
+    missing, unseen = [], []
     if by_ticks:
         apart = [later.tick - earlier.tick for earlier, later in zip(showings, showings[1:])]
-        # A showing's tick is seen at most one tick late, where the sampler itself was held up.
-        expected = 1 + sum(round(ticks / TICKS_A_SHOWING) for ticks in apart)
-        measure = f"ticks apart {sorted(set(apart))}"
+        for earlier, gap in zip(showings, apart):
+            for between in range(1, round(gap / TICKS_A_SHOWING)):
+                tick = earlier.tick + between * TICKS_A_SHOWING
+                (missing if tick in ticks.seen else unseen).append(tick)
+        extra = sum(1 for gap in apart if round(gap / TICKS_A_SHOWING) == 0)
+        expected = len(starts) + len(missing) + len(unseen) - extra
+        measure = (f"ticks apart {sorted(set(apart))}, {len(ticks.drawn_after)} ticks drawn, "
+                   f"{len(ticks.seen)} seen, showings' ticks not seen {unseen}")
     else:
         expected = 1 + sum(round(interval / period) for interval in intervals)
         measure = f"one in {period * 1000:.0f} ms"
@@ -619,7 +650,9 @@ def assert_blinks_once_in_four_ticks(test, window, boxes, seconds=4.0, by_ticks=
           f"{round(max(intervals) * 1000)} ms, {samples} samples), for {lasted_ms} ms",
           flush=True)
     if by_ticks:
-        test.assertEqual(len(starts), expected, "showings missing from the screen, or extra")
+        test.assertEqual((missing, extra), ([], 0),
+                         "showings missing from the screen (their ticks), or extra")
+        test.assertLessEqual(len(unseen), len(starts) // 2, "too few ticks seen to tell")
     else:
         low, high = SHOWING_PERIOD
         test.assertTrue(low <= period <= high, f"one showing in {period:.3f} s")
