@@ -112,7 +112,7 @@ std::optional<DatabaseFault> FirstFault(const DatabaseFolders& folders,
     Walk walk(bounds);
     for (const std::string& folder : folders.config) {
         for (const std::string& list : lists) {
-            if (auto fault = walk.List(folder + "/" + list)) {
+            if (auto fault = walk.List(std::string(folder).append("/").append(list))) {
                 return fault;
             }
         }
@@ -123,7 +123,7 @@ std::optional<DatabaseFault> FirstFault(const DatabaseFolders& folders,
     for (const std::string& folder : folders.data) {
         const std::string applications = folder + "/applications";
         for (const std::string& list : applicationLists) {
-            if (auto fault = walk.List(applications + "/" + list)) {
+            if (auto fault = walk.List(std::string(applications).append("/").append(list))) {
                 return fault;
             }
         }
