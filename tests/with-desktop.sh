@@ -81,14 +81,25 @@ elif [ "${NURAPON_TEST_WM:-}" = sway ]; then
         "${as[@]}" env DISPLAY=":$display" xhost +si:localuser:root >/dev/null 2>&1 8>&- 9>&-
     fi
 else
+    # Xvfb picks a free display by binding its sockets, and two desktops started at the same
+    # moment could both take one: this desktop's window manager then failed to open it, in 1 to
+    # 4 of 45 started together. One desktop at a time starts its server, until a client opens
+    # the display.
+    exec {starting}>/tmp/.nurapon-with-desktop-xvfb.lock
+    flock "$starting"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$workdir/display" \
-        >/dev/null 2>&1 8>&- 9>&- &
+        >/dev/null 2>&1 8>&- 9>&- {starting}>&- &
     x_pid=$!
     for _ in $(seq 100); do
         [ -s "$workdir/display" ] && break
         sleep 0.05
     done
     display=$(cat "$workdir/display" 2>/dev/null)
+    for _ in $(seq 100); do
+        [ -n "$display" ] && xprop -display ":$display" -root >/dev/null 2>&1 8>&- 9>&- && break
+        sleep 0.05
+    done
+    exec {starting}>&-
 fi
 # The tests that stop the display need to know it.
 export WITH_DESKTOP_X_PID=$x_pid
