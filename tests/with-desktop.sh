@@ -124,39 +124,48 @@ dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR 8>&- 9>&-
 # fluxbox; mutter, GNOME's, compositing, on the session's private bus; kwin_x11, KDE's;
 # metacity, marco, icewm, fvwm, twm, awesome, i3, dwm, enlightenment; weston's is its own;
 # none, for a test that starts its own).
-case "${NURAPON_TEST_WM:-openbox}" in
-    openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    fluxbox) fluxbox -rc /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    mutter) mutter --x11 --replace --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    kwin_x11) QT_QPA_PLATFORM=xcb kwin_x11 --replace >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    metacity | marco) "$NURAPON_TEST_WM" --replace >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    icewm | awesome | dwm) "$NURAPON_TEST_WM" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    fvwm) fvwm -f /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    # twm asks for a place for each new window with the mouse, unless told to pick one.
-    twm)
-        printf '%s\n' RandomPlacement 'UsePPosition "on"' >"$workdir/twmrc"
-        twm -f "$workdir/twmrc" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    # i3 as it comes, tiling, without its first-start questions.
-    i3)
-        printf '%s\n' 'font pango:monospace 8' >"$workdir/i3config"
-        i3 -c "$workdir/i3config" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    enlightenment)
-        HOME="$workdir" enlightenment_start >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-    weston | sway | none) ;;
-    *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
-esac
+start_window_manager() {
+    case "${NURAPON_TEST_WM:-openbox}" in
+        openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        fluxbox) fluxbox -rc /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        mutter) mutter --x11 --replace --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        kwin_x11) QT_QPA_PLATFORM=xcb kwin_x11 --replace >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        metacity | marco) "$NURAPON_TEST_WM" --replace >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        icewm | awesome | dwm) "$NURAPON_TEST_WM" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        fvwm) fvwm -f /dev/null >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        # twm asks for a place for each new window with the mouse, unless told to pick one.
+        twm)
+            printf '%s\n' RandomPlacement 'UsePPosition "on"' >"$workdir/twmrc"
+            twm -f "$workdir/twmrc" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        # i3 as it comes, tiling, without its first-start questions.
+        i3)
+            printf '%s\n' 'font pango:monospace 8' >"$workdir/i3config"
+            i3 -c "$workdir/i3config" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        enlightenment)
+            HOME="$workdir" enlightenment_start >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
+        weston | sway | none) ;;
+        *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
+    esac
+}
 # Ready once the window manager has taken the screen: it says so on the root window, as every
-# one here but twm does (twm is given a second). A loaded machine can take its time; one that
-# never comes, or ends, fails the command here, not as a program without a window manager.
+# one here but twm does (twm is given a second). A loaded machine can take its time. One that
+# ends first is started again, twice at most: mutter now and then could not open a display
+# that a client had just opened ("Unable to open display"). One that never comes fails the
+# command here, not as a program without a window manager.
+start_window_manager
 case "${NURAPON_TEST_WM:-openbox}" in
     none | weston | sway) ;;
     twm) sleep 1 ;;
     *)
-        for _ in $(seq 600); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            kill -0 "$wm_pid" 2>/dev/null || break
-            sleep 0.05
+        for attempt in 1 2 3; do
+            for _ in $(seq 600); do
+                xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+                kill -0 "$wm_pid" 2>/dev/null || break
+                sleep 0.05
+            done
+            kill -0 "$wm_pid" 2>/dev/null && break
+            [ "$attempt" = 3 ] || start_window_manager
         done
         if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
             echo "with-desktop: the window manager ${NURAPON_TEST_WM:-openbox} did not take the screen" >&9
