@@ -624,7 +624,7 @@ def assert_blinks_once_in_four_ticks(test, window, boxes, seconds=4.0, by_ticks=
     at once, a sampler held up), nothing was seen missing: such a tick is told as not seen. A
     program that paints only what changed (the Windows one) tells no ticks: its count is held
     against its own pace, the middle interval between two showings, where one missing showing
-    is let pass and each must last 50 ms. Returns whether the count reached the question."""
+    is let pass and each must last 20 ms. Returns whether the count reached the question."""
     showings, ticks, elapsed, samples = count_showings(window, boxes, seconds, by_ticks)
     starts = [showing.at for showing in showings]
     intervals = [later - earlier for earlier, later in zip(starts, starts[1:])]
@@ -662,5 +662,7 @@ def assert_blinks_once_in_four_ticks(test, window, boxes, seconds=4.0, by_ticks=
         # At most one showing missing from the screen, as the count against the clock allowed:
         # mutter was seen to drop one in a whole run (an interval of 808 ms against 403).
         test.assertIn(expected - len(starts), (0, 1), "showings missing from the screen, or extra")
-        test.assertTrue(lasted_ms and lasted_ms[0] >= 50, lasted_ms)
+        # Cut short to nothing, as once 9 to 11 of 12 to 14 showings were (each under 6 ms);
+        # Wine's drawing, late on a busy machine, leaves a showing 30 ms and more.
+        test.assertTrue(lasted_ms and lasted_ms[0] >= 20, lasted_ms)
     return boxes.current() is not None
