@@ -30,6 +30,11 @@ class FakeBus final {
 public:
     FakeBus(const std::string& name, bool abstract, bool answers) : answers_(answers) {
         socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (socket_ < 0) {
+            ADD_FAILURE() << "no socket";
+            answers_ = false;
+            return;
+        }
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         name.copy(address.sun_path + (abstract ? 1 : 0), sizeof address.sun_path - 2);

@@ -49,6 +49,13 @@ public:
     fs::path root_;
 };
 
+std::optional<Kind> KindOf(const std::optional<DatabaseFault>& fault) {
+    return fault ? std::optional(fault->kind) : std::nullopt;
+}
+std::optional<std::string> PathOf(const std::optional<DatabaseFault>& fault) {
+    return fault ? std::optional(fault->path) : std::nullopt;
+}
+
 struct Case {
     const char* name;
     std::function<void(const DatabaseFilesTest&)> make;
@@ -98,10 +105,9 @@ TEST_F(DatabaseFilesTest, EachFileAndFolderGioWouldReadIsWithinTheBounds) {
         SetUp();
         each.make(*this);
         const auto fault = FirstFault(Folders());
-        ASSERT_EQ(fault.has_value(), each.kind.has_value());
-        if (fault) {
-            EXPECT_EQ(fault->kind, *each.kind);
-            EXPECT_EQ(fault->path, (root_ / each.path).string());
+        EXPECT_EQ(KindOf(fault), each.kind);
+        if (each.kind) {
+            EXPECT_EQ(PathOf(fault), (root_ / each.path).string());
         }
     }
 }
@@ -113,13 +119,11 @@ TEST_F(DatabaseFilesTest, MoreEntriesOrDeeperFoldersThanTheBoundsAreFaults) {
     fs::create_directories(root_ / "data/applications/a/b/c");
     // Nine in all, with the system's folder kde and its entry.
     EXPECT_FALSE(FirstFault(Folders(), {.mostFiles = 9, .deepestFolder = 3}));
-    const auto many = FirstFault(Folders(), {.mostFiles = 5, .deepestFolder = 3});
-    ASSERT_TRUE(many);
-    EXPECT_EQ(many->kind, Kind::TooManyFiles);
+    EXPECT_EQ(KindOf(FirstFault(Folders(), {.mostFiles = 5, .deepestFolder = 3})),
+              Kind::TooManyFiles);
     const auto deep = FirstFault(Folders(), {.mostFiles = 9, .deepestFolder = 2});
-    ASSERT_TRUE(deep);
-    EXPECT_EQ(deep->kind, Kind::FolderLoop);
-    EXPECT_EQ(deep->path, (root_ / "data/applications/a/b/c").string());
+    EXPECT_EQ(KindOf(deep), Kind::FolderLoop);
+    EXPECT_EQ(PathOf(deep), (root_ / "data/applications/a/b/c").string());
 }
 
 // XDG_DATA_DIRS often names a folder twice: it is looked over once, and no loop.

@@ -278,10 +278,13 @@ std::vector<Application> GioDatabase::PaintPrograms(
 // GIO's reading starts GLib's worker thread, and GLib ends the process (SIGTRAP) where it
 // cannot make it: under a memory limit (ulimit -v) that leaves no room for one more thread's
 // stack. Asked just before, with a thread of the same size that ends at once.
+void* EndAtOnce(void* /*nothing*/) {
+    return nullptr;
+}
+
 bool RoomForAThread() {
     pthread_t thread{};
-    if (::pthread_create(
-            &thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0) {
+    if (::pthread_create(&thread, nullptr, EndAtOnce, nullptr) != 0) {
         return false;
     }
     ::pthread_join(thread, nullptr);
