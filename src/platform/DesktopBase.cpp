@@ -173,9 +173,11 @@ void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
     }
 }
 
-// The box's style is decoded here once; an answer that its buttons cannot give is no answer.
+// The box's style is decoded here once, with its least width at the desktop's resolution; an
+// answer that its buttons cannot give is no answer.
 int DesktopBase::ShowMessage(std::string_view text, int style) {
-    const MessageStyle decoded = DecodeMessageStyle(style);
+    MessageStyle decoded = DecodeMessageStyle(style);
+    decoded.leastWidth = ToPixels(float(kLeastBoxWidth));
     const std::optional<BoxAnswer> answer = ShowBox(text, decoded);
     const std::optional<int> id = answer ? AnswerId(decoded, *answer) : std::nullopt;
     if (!id) {

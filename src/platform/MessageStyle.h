@@ -5,8 +5,12 @@
 #include "platform/Values.h"
 
 // A message box's style, decoded once for every desktop: which buttons, which icon, which
-// button Enter presses, and whether the box can be left without a button.
+// button Enter presses, whether the box can be left without a button, and its least width.
 namespace platform {
+
+// The least width of a box's outer frame, in twips: a window manager shows the caption "QUAZ"
+// whole beside its title bar's buttons, however short the text (じゃーねー).
+inline constexpr int kLeastBoxWidth = 3600;
 
 enum class BoxButtons { Ok, YesNo };
 enum class BoxIcon { None, Stop, Question, Exclamation, Information };
@@ -20,6 +24,9 @@ struct MessageStyle {
     // Escape and the box's own close button answer it, as OK. A Yes/No box has no way out but
     // its two buttons: there they do nothing.
     bool leavesByEscape = true;
+    // kLeastBoxWidth in the desktop's pixels: the box is made at least this wide, wider where
+    // its text needs it.
+    int leastWidth = 0;
     friend constexpr bool operator==(const MessageStyle&, const MessageStyle&) = default;
 };
 

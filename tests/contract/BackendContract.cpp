@@ -217,5 +217,16 @@ TEST_P(BackendContract, EachBoxAnswersByItsButtonsAndAYesNoBoxByNothingElse) {
     }
 }
 
+// The shortest text still gets a box wide enough for the caption beside the title bar's buttons.
+TEST_P(BackendContract, EveryBoxIsAtLeastTheLeastBoxWidthWide) {
+    int width = 0;
+    Driver().WhileBoxShows([&] {
+        width = Driver().BoxWidth();
+        Driver().ActOnBox(BoxAction::Enter);
+    });
+    EXPECT_EQ(Desktop().ShowMessage("じゃーねー", platform::kMbOk), platform::kIdOk);
+    EXPECT_GE(width, Desktop().ToPixels(float(platform::kLeastBoxWidth)));
+}
+
 }  // namespace
 }  // namespace contract

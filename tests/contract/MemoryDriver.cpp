@@ -48,6 +48,8 @@ public:
         TheDesktop().whileNextBoxShows = std::move(action);
     }
     bool BoxShowing() override { return Shown().box.has_value(); }
+    // A box in memory has no text to measure: it is as wide as its style's least width.
+    int BoxWidth() override { return Shown().box ? Shown().box->leastWidth : 0; }
     void ActOnBox(BoxAction action) override {
         using Memory = MemoryDesktop::BoxAction;
         switch (action) {

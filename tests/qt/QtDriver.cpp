@@ -95,6 +95,10 @@ public:
         const QWidget* box = QApplication::activeModalWidget();
         return box != nullptr && box->isVisible();
     }
+    int BoxWidth() override {
+        const QWidget* box = QApplication::activeModalWidget();
+        return box != nullptr ? box->frameGeometry().width() : 0;
+    }
     // Keys through the box's window, as the window system delivers them; its close box as the
     // window manager's close request.
     void ActOnBox(BoxAction action) override {

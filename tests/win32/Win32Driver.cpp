@@ -101,6 +101,11 @@ public:
         SetTimer(nullptr, 0, 20, PollForBox);
     }
     bool BoxShowing() override { return MessageBoxShowing() != nullptr; }
+    int BoxWidth() override {
+        RECT frame{};
+        const HWND box = MessageBoxShowing();
+        return box != nullptr && GetWindowRect(box, &frame) != FALSE ? frame.right - frame.left : 0;
+    }
     // Enter as the keyboard sends it; Escape as the dialog manager turns it into a command,
     // IDCANCEL; the close box and Alt+F4 as the box's close command.
     void ActOnBox(BoxAction action) override {

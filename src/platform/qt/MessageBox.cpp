@@ -81,19 +81,17 @@ QMessageBox::Icon IconOf(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// Wide enough for the window manager to show the caption "QUAZ" in full beside its buttons.
-constexpr int kMinimumBoxWidth = 240;
-
 void Prepare(QMessageBox& box, std::string_view text, const MessageStyle& style) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(ToQString(kApplicationTitle));
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(text));
     box.setIcon(IconOf(style.icon));
-    // QMessageBox sizes itself to its text; a spacer across its grid sets the least width.
+    // QMessageBox sizes itself to its text; a spacer across its grid sets the least width,
+    // which its margins and the window manager's frame only widen.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(
-            new QSpacerItem(kMinimumBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            new QSpacerItem(style.leastWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
     }
 }

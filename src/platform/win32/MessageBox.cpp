@@ -37,15 +37,44 @@ LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM w, LPARAM l, UINT_P
     return DefSubclassProc(box, message, w, l);
 }
 
+// The style of the box being shown, handed to the hook through a property of its owner.
+constexpr wchar_t kStyleProperty[] = L"NuraponBoxStyle";
+
+// The system's box sizes itself to its text: one narrower than the style's least width grows
+// to it about its centre, its controls moved with the centre (once: it is then wide enough).
+void KeepLeastWidth(HWND box, int leastWidth) {
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    const int missing = leastWidth - (frame.right - frame.left);
+    if (missing <= 0) {
+        return;
+    }
+    const int shift = missing / 2;
+    for (HWND control = GetWindow(box, GW_CHILD); control != nullptr;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+        RECT place{};
+        GetWindowRect(control, &place);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+        SetWindowPos(control, nullptr, place.left + shift, place.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(box, nullptr, frame.left - shift, frame.top, leastWidth, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The system's box as it is activated (each activation comes here; a second subclassing
-// changes nothing).
-void Subclass(WPARAM activated, bool buttonsOnly) {
+// changes nothing), with the style its owner holds.
+void Subclass(WPARAM activated) {
     const auto box = reinterpret_cast<HWND>(activated);
     wchar_t kind[16] = {};
     GetClassNameW(box, kind, 16);
-    if (std::wstring_view(kind) != L"#32770") {
+    const auto* style =
+        static_cast<const MessageStyle*>(GetPropW(GetWindow(box, GW_OWNER), kStyleProperty));
+    if (std::wstring_view(kind) != L"#32770" || style == nullptr) {
         return;
     }
+    const bool buttonsOnly = !style->leavesByEscape;
+    KeepLeastWidth(box, style->leastWidth);
     SetWindowSubclass(box, BoxProcedure, 1, buttonsOnly ? 1 : 0);
     // Under Wine the X window manager offers to minimise any window, and Wine passes that on
     // only to a window with a minimise box: without one the box stays out of sight while Windows
@@ -58,16 +87,9 @@ void Subclass(WPARAM activated, bool buttonsOnly) {
     }
 }
 
-LRESULT CALLBACK OnButtonsOnlyBox(int code, WPARAM w, LPARAM l) {
-    if (code == HCBT_ACTIVATE) {
-        Subclass(w, true);
-    }
-    return CallNextHookEx(nullptr, code, w, l);
-}
-
 LRESULT CALLBACK OnBox(int code, WPARAM w, LPARAM l) {
     if (code == HCBT_ACTIVATE) {
-        Subclass(w, false);
+        Subclass(w);
     }
     return CallNextHookEx(nullptr, code, w, l);
 }
@@ -99,12 +121,20 @@ UINT Flags(const MessageStyle& style) {
 // lets them end it, that is its OK.
 std::optional<BoxAnswer> ShowMessageBox(HWND owner, std::string_view text,
                                         const MessageStyle& style) {
-    const HHOOK hook = SetWindowsHookExW(WH_CBT, style.leavesByEscape ? OnBox : OnButtonsOnlyBox,
-                                         nullptr, GetCurrentThreadId());
+    // A box shown from inside another's modal loop (the failure report) hands the outer box's
+    // style back when it ends.
+    const HANDLE outer = GetPropW(owner, kStyleProperty);
+    SetPropW(owner, kStyleProperty, const_cast<MessageStyle*>(&style));
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, OnBox, nullptr, GetCurrentThreadId());
     const int answer =
         MessageBoxW(owner, Wide(text).c_str(), Wide(kApplicationTitle).c_str(), Flags(style));
     if (hook != nullptr) {
         UnhookWindowsHookEx(hook);
+    }
+    if (outer != nullptr) {
+        SetPropW(owner, kStyleProperty, outer);
+    } else {
+        RemovePropW(owner, kStyleProperty);
     }
     switch (answer) {
         case IDOK:
