@@ -363,6 +363,15 @@ void DesktopBase::SetMousePointer(int pointer) {
     SetBusyPointer(pointer == kHourglassPointer);
 }
 
+// A button enabled again in the active window takes back the focus it lost when it was
+// disabled, so that Enter and Space press it again.
+void DesktopBase::SetCommand1Enabled(bool enabled) {
+    EnableButton(enabled);
+    if (enabled && WindowActive()) {
+        FocusButton();
+    }
+}
+
 void DesktopBase::SetProgressBar1Value(float value) {
     const ProgressBarDesign& bar = design_.progressBar1;
     if (std::isnan(value) || value < float(bar.minimum) || value > float(bar.maximum)) {

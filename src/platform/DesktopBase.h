@@ -52,11 +52,12 @@ struct ControlPixels {
 };
 
 // The rules every desktop shares, written once: twips and the frame arithmetic, the controls'
-// pixels, the centring at the first show, the message box's style and answers, the bar's
-// range, the random source, the WindowState and MousePointer values with the wait for a
-// restore, the directories' buffer rules, the close requests that wait for the event loop, the
-// delivery of events to the handlers and the failure report. A backend derives from it and
-// provides only the native primitives below, in device pixels.
+// pixels, the centring at the first show, the message box's style, least width and answers,
+// the bar's range, the random source, the WindowState and MousePointer values with the wait
+// for a restore, the button's focus when it is enabled again, the directories' buffer rules,
+// the close requests that wait for the event loop, the delivery of events to the handlers and
+// the failure report. A backend derives from it and provides only the native primitives
+// below, in device pixels.
 class DesktopBase : public Desktop {
 public:
     explicit DesktopBase(const WindowDesign& design);
@@ -86,6 +87,7 @@ public:
     int WindowState() final;
     void SetWindowState(int state) final;
     void SetMousePointer(int pointer) final;
+    void SetCommand1Enabled(bool enabled) final;
     void SetProgressBar1Value(float value) final;
 
     // Twips and device pixels at the desktop's resolution; a pixel is rounded to the nearest,
@@ -152,6 +154,11 @@ protected:
     // Whether the window manager shows the window minimised (or has taken it off the screen).
     [[nodiscard]] virtual bool ShownMinimised() = 0;
     virtual void SetBusyPointer(bool busy) = 0;
+    // The button enabled or disabled; a disabled button loses the focus, as every toolkit has it.
+    virtual void EnableButton(bool enabled) = 0;
+    // Whether the window is the active one, and the keyboard's focus given to the button.
+    [[nodiscard]] virtual bool WindowActive() = 0;
+    virtual void FocusButton() = 0;
     // A value already checked against the bar's range.
     virtual void SetBarPosition(int value) = 0;
     // A modal box owned by the window, captioned kApplicationTitle, as the style says; its

@@ -81,6 +81,20 @@ TEST_P(BackendContract, EnterAndSpaceBothPressTheFocusedButton) {
     EXPECT_EQ(events.clicks, 2);
 }
 
+// A disabled button loses the focus; enabled again in the active window it takes it back, so
+// that Enter and Space press it after a run as before.
+TEST_P(BackendContract, TheButtonEnabledAgainTakesBackTheFocus) {
+    Desktop().SetCommand1Enabled(false);
+    Driver().Settle();
+    EXPECT_FALSE(Driver().ButtonHasFocus());
+    Desktop().SetCommand1Enabled(true);
+    Driver().Settle();
+    EXPECT_TRUE(Driver().ButtonHasFocus());
+    Driver().PressEnter();
+    Driver().Settle();
+    EXPECT_EQ(events.clicks, 1);
+}
+
 TEST_P(BackendContract, EachCloseRequestReachesTheHandlerWithItsReason) {
     Driver().RequestClose(Closer::User);
     Driver().Settle();

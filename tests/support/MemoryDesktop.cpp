@@ -59,13 +59,9 @@ void MemoryDesktop::Refresh() {
     ++screen_.paints;
 }
 
-void MemoryDesktop::SetCommand1Enabled(bool enabled) {
+void MemoryDesktop::EnableButton(bool enabled) {
     screen_.buttonEnabled = enabled;
-    if (!enabled) {
-        screen_.buttonFocused = false;
-    } else if (screen_.windowShown) {
-        screen_.buttonFocused = true;
-    }
+    screen_.buttonFocused = screen_.buttonFocused && enabled;
 }
 
 void MemoryDesktop::SetLabel1Visible(bool visible) {

@@ -38,7 +38,6 @@ public:
     std::unique_ptr<platform::FileSystemObject> CreateFileSystemObject() override;
     void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
-    void SetCommand1Enabled(bool enabled) override;
     void SetLabel1Visible(bool visible) override;
     void SetProgressBar1Visible(bool visible) override;
 
@@ -119,6 +118,10 @@ protected:
     [[nodiscard]] bool ShownNormal() override;
     [[nodiscard]] bool ShownMinimised() override;
     void SetBusyPointer(bool busy) override { screen_.busyPointer = busy; }
+    void EnableButton(bool enabled) override;
+    // The shown window is the active one while no box of its own is over it.
+    [[nodiscard]] bool WindowActive() override { return screen_.windowShown && !screen_.box; }
+    void FocusButton() override { screen_.buttonFocused = true; }
     void SetBarPosition(int value) override { screen_.barPosition = value; }
     [[nodiscard]] std::optional<platform::BoxAnswer> ShowBox(
         std::string_view text, const platform::MessageStyle& style) override;

@@ -399,8 +399,14 @@ void QtDesktop::SetBusyPointer(bool busy) {
     window_->setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
-void QtDesktop::SetCommand1Enabled(bool enabled) {
+void QtDesktop::EnableButton(bool enabled) {
     window_->command1.setEnabled(enabled);
+}
+bool QtDesktop::WindowActive() {
+    return window_->isActiveWindow();
+}
+void QtDesktop::FocusButton() {
+    window_->command1.setFocus();
 }
 void QtDesktop::SetLabel1Visible(bool visible) {
     window_->label1.setVisible(visible);

@@ -265,12 +265,14 @@ void Win32Desktop::SetBusyPointer(bool busy) {
     }
 }
 
-// A button enabled again in the active window takes the focus it lost when it was disabled.
-void Win32Desktop::SetCommand1Enabled(bool enabled) {
+void Win32Desktop::EnableButton(bool enabled) {
     EnableWindow(Control(kCommand1), enabled ? TRUE : FALSE);
-    if (enabled && GetActiveWindow() == window_) {
-        SetFocus(Control(kCommand1));
-    }
+}
+bool Win32Desktop::WindowActive() {
+    return GetActiveWindow() == window_;
+}
+void Win32Desktop::FocusButton() {
+    SetFocus(Control(kCommand1));
 }
 
 void Win32Desktop::SetLabel1Visible(bool visible) {

@@ -29,7 +29,6 @@ public:
     std::unique_ptr<FileSystemObject> CreateFileSystemObject() override;
     void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
-    void SetCommand1Enabled(bool enabled) override;
     void SetLabel1Visible(bool visible) override;
     void SetProgressBar1Visible(bool visible) override;
 
@@ -51,6 +50,9 @@ protected:
     [[nodiscard]] bool ShownNormal() override;
     [[nodiscard]] bool ShownMinimised() override;
     void SetBusyPointer(bool busy) override;
+    void EnableButton(bool enabled) override;
+    [[nodiscard]] bool WindowActive() override;
+    void FocusButton() override;
     void SetBarPosition(int value) override;
     [[nodiscard]] std::optional<BoxAnswer> ShowBox(std::string_view text,
                                                    const MessageStyle& style) override;
