@@ -8,7 +8,7 @@
 // button Enter presses, whether the box can be left without a button, and its least width.
 namespace platform {
 
-// The least width of a box's outer frame, in twips: a window manager shows the caption "QUAZ"
+// The least width of a box's client area, in twips: a window manager shows the caption "QUAZ"
 // whole beside its title bar's buttons, however short the text (じゃーねー).
 inline constexpr int kLeastBoxWidth = 3600;
 

@@ -48,7 +48,7 @@ public:
     // Runs the action from the event loop once the next modal box is showing.
     virtual void WhileBoxShows(std::function<void()> action) = 0;
     [[nodiscard]] virtual bool BoxShowing() = 0;
-    // The outer width of the modal box that is showing, in the desktop's pixels.
+    // The client area's width of the modal box that is showing, in the desktop's pixels.
     [[nodiscard]] virtual int BoxWidth() = 0;
     // Acts on the modal box that is showing, as a user would.
     virtual void ActOnBox(BoxAction action) = 0;

@@ -97,7 +97,7 @@ public:
     }
     int BoxWidth() override {
         const QWidget* box = QApplication::activeModalWidget();
-        return box != nullptr ? box->frameGeometry().width() : 0;
+        return box != nullptr ? box->width() : 0;
     }
     // Keys through the box's window, as the window system delivers them; its close box as the
     // window manager's close request.

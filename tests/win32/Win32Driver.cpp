@@ -102,9 +102,9 @@ public:
     }
     bool BoxShowing() override { return MessageBoxShowing() != nullptr; }
     int BoxWidth() override {
-        RECT frame{};
+        RECT client{};
         const HWND box = MessageBoxShowing();
-        return box != nullptr && GetWindowRect(box, &frame) != FALSE ? frame.right - frame.left : 0;
+        return box != nullptr && GetClientRect(box, &client) != FALSE ? client.right : 0;
     }
     // Enter as the keyboard sends it; Escape as the dialog manager turns it into a command,
     // IDCANCEL; the close box and Alt+F4 as the box's close command.

@@ -89,8 +89,14 @@ class WineTest(unittest.TestCase):
         window = self.start()
         boxes = Boxes(self, readable=False)
         close_request(window)
-        for key in ("y", "y", "n", "n", "y", "Return"):
+        for key in ("y", "y", "n", "n", "y"):
             boxes.answer(key)
+        # The goodbye's box, the narrowest of the texts, is wide enough for its caption beside
+        # the title bar's buttons (Wine's prefix here is at 96 dots per inch).
+        width = self.display.frame_geometry(boxes.wait())[2]
+        print(f"\nthe goodbye box: {width} px wide", flush=True)
+        self.assertGreaterEqual(width, 240)
+        boxes.answer("Return")
         self.assertEqual(self.process.wait(timeout=20), 0)
 
     # The goodbye from a minimised window: restored, then shrunk in steps that show (once

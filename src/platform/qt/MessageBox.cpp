@@ -88,7 +88,7 @@ void Prepare(QMessageBox& box, std::string_view text, const MessageStyle& style)
     box.setText(ToQString(text));
     box.setIcon(IconOf(style.icon));
     // QMessageBox sizes itself to its text; a spacer across its grid sets the least width,
-    // which its margins and the window manager's frame only widen.
+    // which the grid's margins only widen.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(
             new QSpacerItem(style.leastWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),

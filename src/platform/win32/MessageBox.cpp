@@ -15,37 +15,15 @@ namespace {
 
 // Asks a box that was minimised to show again.
 constexpr UINT kShowAgain = WM_APP + 1;
-
-// A box that a window manager minimises (its title bar's button, under Wine) shows again at
-// once, with the focus: the launcher under it is disabled, and a box out of sight would leave
-// nothing to click. With buttonsOnly, Escape, Alt+F4 and the close box, which the system's box
-// would answer with IDCANCEL, do nothing.
-LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR /*id*/,
-                              DWORD_PTR buttonsOnly) {
-    if (buttonsOnly != 0 &&
-        ((message == WM_COMMAND && LOWORD(w) == IDCANCEL) ||
-         (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE) || message == WM_CLOSE)) {
-        return 0;
-    }
-    if (message == WM_SIZE && w == SIZE_MINIMIZED) {
-        PostMessageW(box, kShowAgain, 0, 0);
-    } else if (message == kShowAgain) {
-        ShowWindow(box, SW_RESTORE);
-        SetForegroundWindow(box);
-        return 0;
-    }
-    return DefSubclassProc(box, message, w, l);
-}
-
 // The style of the box being shown, handed to the hook through a property of its owner.
 constexpr wchar_t kStyleProperty[] = L"NuraponBoxStyle";
 
-// The system's box sizes itself to its text: one narrower than the style's least width grows
-// to it about its centre, its controls moved with the centre (once: it is then wide enough).
+// The system's box sizes itself to its text: one whose client area is narrower than the
+// style's least width grows about its centre, its controls moved with the centre.
 void KeepLeastWidth(HWND box, int leastWidth) {
-    RECT frame{};
-    GetWindowRect(box, &frame);
-    const int missing = leastWidth - (frame.right - frame.left);
+    RECT client{};
+    GetClientRect(box, &client);
+    const int missing = leastWidth - (client.right - client.left);
     if (missing <= 0) {
         return;
     }
@@ -58,38 +36,65 @@ void KeepLeastWidth(HWND box, int leastWidth) {
         SetWindowPos(control, nullptr, place.left + shift, place.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    SetWindowPos(box, nullptr, frame.left - shift, frame.top, leastWidth, frame.bottom - frame.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, frame.left - shift, frame.top, frame.right - frame.left + missing,
+                 frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The system's box as it is activated (each activation comes here; a second subclassing
-// changes nothing), with the style its owner holds.
-void Subclass(WPARAM activated) {
-    const auto box = reinterpret_cast<HWND>(activated);
-    wchar_t kind[16] = {};
-    GetClassNameW(box, kind, 16);
-    const auto* style =
-        static_cast<const MessageStyle*>(GetPropW(GetWindow(box, GW_OWNER), kStyleProperty));
-    if (std::wstring_view(kind) != L"#32770" || style == nullptr) {
-        return;
-    }
-    const bool buttonsOnly = !style->leavesByEscape;
-    KeepLeastWidth(box, style->leastWidth);
-    SetWindowSubclass(box, BoxProcedure, 1, buttonsOnly ? 1 : 0);
-    // Under Wine the X window manager offers to minimise any window, and Wine passes that on
-    // only to a window with a minimise box: without one the box stays out of sight while Windows
-    // takes it for shown. Windows itself offers no minimising to a box that has no such box.
+// Once the box has laid itself out: its least width; under Wine a minimise box, since the X
+// window manager offers to minimise any window, and Wine passes that on only to a window with
+// such a box (without one the box stays out of sight while Windows takes it for shown; Windows
+// itself offers no minimising to a box that has none); a close command greyed out where only
+// the buttons answer.
+void Prepare(HWND box, const MessageStyle& style) {
+    KeepLeastWidth(box, style.leastWidth);
     if (UnderWine()) {
         SetWindowLongPtrW(box, GWL_STYLE, GetWindowLongPtrW(box, GWL_STYLE) | WS_MINIMIZEBOX);
     }
-    if (buttonsOnly) {
+    if (!style.leavesByEscape) {
         EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     }
 }
 
+// A box that a window manager minimises (its title bar's button, under Wine) shows again at
+// once, with the focus: the launcher under it is disabled, and a box out of sight would leave
+// nothing to click. Where only its buttons answer, Escape, Alt+F4 and the close box, which the
+// system's box would answer with IDCANCEL, do nothing.
+LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR /*id*/,
+                              DWORD_PTR data) {
+    const auto& style = *reinterpret_cast<const MessageStyle*>(data);
+    if (!style.leavesByEscape &&
+        ((message == WM_COMMAND && LOWORD(w) == IDCANCEL) ||
+         (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE) || message == WM_CLOSE)) {
+        return 0;
+    }
+    if (message == WM_INITDIALOG) {
+        const LRESULT result = DefSubclassProc(box, message, w, l);
+        Prepare(box, style);
+        return result;
+    }
+    if (message == WM_SIZE && w == SIZE_MINIMIZED) {
+        PostMessageW(box, kShowAgain, 0, 0);
+    } else if (message == kShowAgain) {
+        ShowWindow(box, SW_RESTORE);
+        SetForegroundWindow(box);
+        return 0;
+    }
+    return DefSubclassProc(box, message, w, l);
+}
+
+// The system's box as it is made, with the style its owner holds.
 LRESULT CALLBACK OnBox(int code, WPARAM w, LPARAM l) {
-    if (code == HCBT_ACTIVATE) {
-        Subclass(w);
+    if (code == HCBT_CREATEWND) {
+        const auto box = reinterpret_cast<HWND>(w);
+        const HWND owner = reinterpret_cast<const CBT_CREATEWNDW*>(l)->lpcs->hwndParent;
+        wchar_t kind[16] = {};
+        GetClassNameW(box, kind, 16);
+        const HANDLE style = owner != nullptr ? GetPropW(owner, kStyleProperty) : nullptr;
+        if (std::wstring_view(kind) == L"#32770" && style != nullptr) {
+            SetWindowSubclass(box, BoxProcedure, 1, reinterpret_cast<DWORD_PTR>(style));
+        }
     }
     return CallNextHookEx(nullptr, code, w, l);
 }
