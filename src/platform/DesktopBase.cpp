@@ -28,6 +28,12 @@ constexpr int kMinimiseTimeout = 500;
 constexpr int kFrameAnswerTimeout = 1000;
 // The least time for a window manager's answers to fall quiet.
 constexpr int kLeastQuiet = 30;
+// A window system shows a window it has been asked to within milliseconds; on a loaded
+// machine within a second or two.
+constexpr int kExposeTimeout = 3000;
+// A window manager that says how wide its frame is says it as it frames the window, or a
+// moment later (awesome).
+constexpr int kDecorationTimeout = 500;
 
 }  // namespace
 
@@ -197,6 +203,18 @@ void DesktopBase::Show() {
     if (first) {
         CentreOnScreen();
     }
+}
+
+// Visible, seen, then active with the focus on the button and painted: the centring that
+// follows the first show counts the window manager's frame.
+void DesktopBase::ShowWindow() {
+    MapWindow();
+    AwaitWindowSystem([this] { return Exposed(); }, kExposeTimeout);
+    AwaitWindowSystem([this] { return DecorationKnown(); }, kDecorationTimeout);
+    DispatchWindowSystemEvents();
+    ActivateWindow();
+    FocusButton();
+    Refresh();
 }
 
 void DesktopBase::CentreOnScreen() {

@@ -143,8 +143,14 @@ protected:
     virtual void OnFramePlaced() {}
     // The screen the window is on (the primary one where it is on none).
     [[nodiscard]] virtual PixelFrame ScreenFrame() = 0;
-    // Makes the window visible and active with the focus on the button, seen and painted.
-    virtual void ShowWindow() = 0;
+    // Asks the window system to show the window; it shows it in its own time.
+    virtual void MapWindow() = 0;
+    // Whether the window system shows the window, so that what is painted reaches the screen.
+    [[nodiscard]] virtual bool Exposed() = 0;
+    // Whether the window manager has said how wide its frame is, where it says so at all.
+    [[nodiscard]] virtual bool DecorationKnown() { return true; }
+    // Makes the shown window the active one, which takes the keyboard.
+    virtual void ActivateWindow() = 0;
     [[nodiscard]] virtual NativeWindowState NativeState() = 0;
     virtual void SetNativeState(NativeWindowState state) = 0;
     // Whether the window manager shows the window in the normal state, whole and at its own
@@ -197,6 +203,7 @@ private:
     void SetFrameValue(FrameValue value, float twips);
     [[nodiscard]] PixelFrame ToPixels(const Bounds& bounds) const;
     void CentreOnScreen();
+    void ShowWindow();
     void PlaceFrame(const PixelFrame& frame);
     void AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
                           const PixelFrame& asked);

@@ -119,12 +119,6 @@ std::optional<platform::FrameAnswers> MemoryDesktop::FrameAnswered() {
     return answers_;
 }
 
-void MemoryDesktop::ShowWindow() {
-    screen_.windowShown = true;
-    screen_.buttonFocused = screen_.buttonEnabled;
-    ++screen_.paints;
-}
-
 void MemoryDesktop::SetNativeState(platform::NativeWindowState state) {
     const bool restore = screen_.state != platform::NativeWindowState::Normal &&
                          state == platform::NativeWindowState::Normal;

@@ -112,7 +112,9 @@ protected:
     platform::PixelFrame SetFrame(const platform::PixelFrame& frame) override;
     [[nodiscard]] std::optional<platform::FrameAnswers> FrameAnswered() override;
     [[nodiscard]] platform::PixelFrame ScreenFrame() override { return kScreen; }
-    void ShowWindow() override;
+    void MapWindow() override { screen_.windowShown = true; }
+    [[nodiscard]] bool Exposed() override { return screen_.windowShown; }
+    void ActivateWindow() override {}
     [[nodiscard]] platform::NativeWindowState NativeState() override { return screen_.state; }
     void SetNativeState(platform::NativeWindowState state) override;
     [[nodiscard]] bool ShownNormal() override;
@@ -121,7 +123,8 @@ protected:
     void EnableButton(bool enabled) override;
     // The shown window is the active one while no box of its own is over it.
     [[nodiscard]] bool WindowActive() override { return screen_.windowShown && !screen_.box; }
-    void FocusButton() override { screen_.buttonFocused = true; }
+    // A disabled button takes no focus.
+    void FocusButton() override { screen_.buttonFocused = screen_.buttonEnabled; }
     void SetBarPosition(int value) override { screen_.barPosition = value; }
     [[nodiscard]] std::optional<platform::BoxAnswer> ShowBox(
         std::string_view text, const platform::MessageStyle& style) override;

@@ -28,8 +28,6 @@ namespace {
 const auto kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 constexpr auto kOnlyTheWindowSystem =
     QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
-constexpr int kShowTimeout = 3000;
-constexpr int kFrameExtentsTimeout = 500;
 constexpr int kLastFrameTimeout = 250;
 // The widest frame margin an X coordinate can hold.
 constexpr int kMostMargin = 32767;
@@ -349,18 +347,23 @@ void QtDesktop::Refresh() {
     x11_.Flush();
 }
 
-void QtDesktop::ShowWindow() {
+void QtDesktop::MapWindow() {
     window_->show();
-    AwaitWindowSystem([&] { return window_->windowHandle()->isExposed(); }, kShowTimeout);
-    // A window manager that declares its frame's extents may set them a moment after it shows
-    // the window (awesome): the centring that follows counts the frame. Qt takes the change of
-    // the property with the events that follow.
-    AwaitWindowSystem([&] { return x11_.FrameExtentsKnown(window_->winId()); },
-                      kFrameExtentsTimeout);
-    DispatchWindowSystemEvents();
+}
+
+bool QtDesktop::Exposed() {
+    return window_->windowHandle()->isExposed();
+}
+
+// A window manager that declares its frame's extents (_NET_FRAME_EXTENTS among those it
+// supports) has said them once the property is set; Qt takes the change of the property with
+// the events that follow.
+bool QtDesktop::DecorationKnown() {
+    return x11_.FrameExtentsKnown(window_->winId());
+}
+
+void QtDesktop::ActivateWindow() {
     window_->activateWindow();
-    window_->command1.setFocus();
-    Refresh();
 }
 
 NativeWindowState QtDesktop::NativeState() {

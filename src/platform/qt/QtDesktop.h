@@ -47,7 +47,10 @@ protected:
     [[nodiscard]] std::optional<FrameAnswers> FrameAnswered() override;
     void OnFramePlaced() override;
     [[nodiscard]] PixelFrame ScreenFrame() override;
-    void ShowWindow() override;
+    void MapWindow() override;
+    [[nodiscard]] bool Exposed() override;
+    [[nodiscard]] bool DecorationKnown() override;
+    void ActivateWindow() override;
     [[nodiscard]] NativeWindowState NativeState() override;
     void SetNativeState(NativeWindowState state) override;
     [[nodiscard]] bool ShownNormal() override;

@@ -210,11 +210,17 @@ PixelFrame Win32Desktop::ScreenFrame() {
     return {screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top};
 }
 
-void Win32Desktop::ShowWindow() {
+void Win32Desktop::MapWindow() {
     ::ShowWindow(window_, SW_SHOW);
+}
+
+// Windows shows a window at once.
+bool Win32Desktop::Exposed() {
+    return IsWindowVisible(window_) != FALSE;
+}
+
+void Win32Desktop::ActivateWindow() {
     SetForegroundWindow(window_);
-    SetFocus(Control(kCommand1));
-    UpdateWindow(window_);
 }
 
 NativeWindowState Win32Desktop::NativeState() {

@@ -44,7 +44,9 @@ protected:
     [[nodiscard]] PixelFrame Frame() override;
     PixelFrame SetFrame(const PixelFrame& frame) override;
     [[nodiscard]] PixelFrame ScreenFrame() override;
-    void ShowWindow() override;
+    void MapWindow() override;
+    [[nodiscard]] bool Exposed() override;
+    void ActivateWindow() override;
     [[nodiscard]] NativeWindowState NativeState() override;
     void SetNativeState(NativeWindowState state) override;
     [[nodiscard]] bool ShownNormal() override;
