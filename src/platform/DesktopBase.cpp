@@ -34,6 +34,9 @@ constexpr int kExposeTimeout = 3000;
 // A window manager that says how wide its frame is says it as it frames the window, or a
 // moment later (awesome).
 constexpr int kDecorationTimeout = 500;
+// A display draws what it was sent within milliseconds; one that does not answer (a link gone
+// quiet) holds the end up no longer than this.
+constexpr int kLastFrameTimeout = 250;
 
 }  // namespace
 
@@ -68,7 +71,7 @@ void DesktopBase::RaiseClick() {
 
 void DesktopBase::RaiseClose(std::int16_t unloadMode) {
     if (failing_) {
-        ExitNow(EXIT_FAILURE, Exit::AtOnce);
+        ExitNow(EXIT_FAILURE);
     }
     const std::int16_t outer = std::exchange(closing_, unloadMode);
     RunHandler([this, unloadMode](FormEvents& events) { DeliverClose(*this, events, unloadMode); });
@@ -230,15 +233,19 @@ void DesktopBase::CentreOnScreen() {
 
 void DesktopBase::EndForDestroyedWindow() {
     std::fputs(std::string(resources::kWindowDestroyed).c_str(), stderr);
-    ExitNow(EXIT_FAILURE, Exit::AtOnce);
+    ExitNow(EXIT_FAILURE);
     std::abort();  // a backend's ExitNow never returns
 }
 
 // Logging off and a task manager end the program at once, waiting for nothing; every other end
-// is the goodbye's.
+// is the goodbye's, whose last frame reaches the screen first unless the display does not
+// answer in time.
 void DesktopBase::EndProgramNow() {
     const bool fromOutside = closing_ == kUnloadAppWindows || closing_ == kUnloadAppTaskManager;
-    ExitNow(EXIT_SUCCESS, fromOutside ? Exit::AtOnce : Exit::AfterLastFrame);
+    if (!fromOutside) {
+        AwaitPresented(kLastFrameTimeout);
+    }
+    ExitNow(EXIT_SUCCESS);
     std::abort();  // a backend's ExitNow never returns
 }
 
@@ -253,7 +260,7 @@ void DesktopBase::ReportFailureAndEndNow(std::string_view error) {
         ShowMessage(report, kMbOk + kMbIconError);
     } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the end follows anyway
     }
-    ExitNow(EXIT_FAILURE, Exit::AtOnce);
+    ExitNow(EXIT_FAILURE);
     std::abort();
 }
 

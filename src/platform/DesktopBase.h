@@ -185,12 +185,10 @@ protected:
     [[nodiscard]] virtual std::string SystemDirectory() = 0;
     // Dispatches the window's events until there are no more; returning ends the program.
     virtual void RunEventLoop() = 0;
-    // How an end treats the display: after the goodbye its last frame may reach the screen
-    // (within a bounded wait); an end asked for from outside, or after a failure, waits for
-    // nothing.
-    enum class Exit { AfterLastFrame, AtOnce };
+    // Waits, that long at most, until the window system has drawn all that was sent to it.
+    virtual void AwaitPresented(int milliseconds) = 0;
     // Ends the process with the status: no close request, no further event.
-    [[noreturn]] virtual void ExitNow(int status, Exit exit) = 0;
+    [[noreturn]] virtual void ExitNow(int status) = 0;
     // A hook, called once the failure report is about to show: from then on every end of
     // the program, a signal's included, has status 1.
     virtual void OnFailureReportShowing() {}

@@ -154,4 +154,39 @@ TEST(SharedRulesTest, TheDecorationCountedLeavesTheControlsInsideTheWorkingFrame
     }
 }
 
+// Handlers that let every close request unload the window.
+class Unloading final : public platform::FormEvents {
+public:
+    void Form_Load() override {}
+    void Command1_Click() override {}
+    void Form_QueryUnload(std::int16_t& /*cancel*/, std::int16_t /*unloadMode*/) override {}
+};
+
+// The goodbye's last frame reaches the screen before the end; an end asked for from outside
+// (logging off, a task manager) waits for nothing.
+TEST(SharedRulesTest, OnlyTheGoodbyeWaitsForItsLastFrameBeforeTheEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using Input = MemoryDesktop::Input;
+    struct Case {
+        Input closer;
+        const char* end;
+    };
+    const Case cases[] = {{Input::CloseBox, "the end after the last frame"},
+                          {Input::TaskManagerClose, "the end at once"},
+                          {Input::SessionEnd, "the end at once"}};
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                MemoryDesktop desktop(launcher::kForm1Design);
+                Unloading events;
+                desktop.Attach(events);
+                desktop.Show();
+                desktop.Arrive(c.closer);
+                desktop.PumpEvents();
+            },
+            ::testing::ExitedWithCode(0), c.end)
+            << "closed by input " << static_cast<int>(c.closer);
+    }
+}
+
 }  // namespace

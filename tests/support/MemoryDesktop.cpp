@@ -252,7 +252,9 @@ void MemoryDesktop::RunEventLoop() {
     }
 }
 
-void MemoryDesktop::ExitNow(int status, Exit /*exit*/) {
+void MemoryDesktop::ExitNow(int status) {
+    std::fputs(presentedBeforeEnd_ ? "the end after the last frame\n" : "the end at once\n",
+               stderr);
     std::fflush(nullptr);
     std::_Exit(status);
 }

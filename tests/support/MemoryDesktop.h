@@ -135,7 +135,9 @@ protected:
     [[nodiscard]] std::string WindowsDirectory() override { return windowsDirectory; }
     [[nodiscard]] std::string SystemDirectory() override { return systemDirectory; }
     void RunEventLoop() override;
-    [[noreturn]] void ExitNow(int status, Exit exit) override;
+    // The end says on standard error whether the last frame was awaited, for the tests.
+    void AwaitPresented(int /*milliseconds*/) override { presentedBeforeEnd_ = true; }
+    [[noreturn]] void ExitNow(int status) override;
 
 private:
     void Deliver(Input input);
@@ -158,6 +160,7 @@ private:
     int changesAnswered_ = 0;
     platform::FrameAnswers answers_;
     std::optional<platform::BoxAnswer> boxAnswer_;
+    bool presentedBeforeEnd_ = false;
 };
 
 }  // namespace testing_desktop

@@ -28,7 +28,6 @@ namespace {
 const auto kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 constexpr auto kOnlyTheWindowSystem =
     QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
-constexpr int kLastFrameTimeout = 250;
 // The widest frame margin an X coordinate can hold.
 constexpr int kMostMargin = 32767;
 // The pause's last milliseconds are slept through: the event loop's timers wake to the
@@ -200,12 +199,12 @@ std::string QtDesktop::SystemDirectory() {
     return xdg::SystemDirectory();
 }
 
-// The goodbye's last frame reaches the screen first, unless the display does not answer; an
-// end asked for from outside waits for nothing.
-void QtDesktop::ExitNow(int status, Exit exit) {
-    if (exit == Exit::AfterLastFrame) {
-        x11_.AwaitServerWithin(kLastFrameTimeout);
-    }
+// The X server has drawn all it was sent once it answers a request sent after it.
+void QtDesktop::AwaitPresented(int milliseconds) {
+    x11_.AwaitServerWithin(milliseconds);
+}
+
+void QtDesktop::ExitNow(int status) {
     posix::EndProcess(status);
 }
 

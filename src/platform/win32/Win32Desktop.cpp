@@ -1,8 +1,9 @@
 #include "platform/win32/Win32Desktop.h"
 
 #include <windows.h>
-// after windows.h, which it needs
+// after windows.h, which they need
 #include <commctrl.h>
+#include <dwmapi.h>
 
 #include <string>
 
@@ -147,7 +148,14 @@ std::string Win32Desktop::SystemDirectory() {
     return AnsiDirectory(::GetSystemDirectoryA);
 }
 
-void Win32Desktop::ExitNow(int status, Exit /*exit*/) {
+// GDI's drawing sent, and the compositor's next frame, which DwmFlush waits for by itself
+// (a frame at most; at once where nothing composites).
+void Win32Desktop::AwaitPresented(int /*milliseconds*/) {
+    GdiFlush();
+    DwmFlush();
+}
+
+void Win32Desktop::ExitNow(int status) {
     ExitProcess(static_cast<UINT>(status));
 }
 

@@ -65,7 +65,8 @@ protected:
     [[nodiscard]] std::string WindowsDirectory() override;
     [[nodiscard]] std::string SystemDirectory() override;
     void RunEventLoop() override;
-    [[noreturn]] void ExitNow(int status, Exit exit) override;
+    void AwaitPresented(int milliseconds) override;
+    [[noreturn]] void ExitNow(int status) override;
 
 private:
     friend struct WindowProcedure;
