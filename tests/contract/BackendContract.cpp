@@ -212,6 +212,8 @@ TEST_P(BackendContract, EachBoxAnswersByItsButtonsAndAYesNoBoxByNothingElse) {
         {0x44, {Escape, CloseBox, Enter}, platform::kIdYes},
         {0x124, {Escape, CloseBox, Yes}, platform::kIdYes},
         {0x24, {No}, platform::kIdNo},
+        {0x124, {KeyY}, platform::kIdYes},
+        {0x24, {Escape, KeyN}, platform::kIdNo},
         {0x10, {Enter}, platform::kIdOk},
         {0x30, {Escape}, platform::kIdOk},
         {0x40, {CloseBox}, platform::kIdOk},

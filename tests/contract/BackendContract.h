@@ -12,8 +12,9 @@ namespace contract {
 
 // Who asks the window to close, as the window system tells it.
 enum class Closer { User, TaskManager, Session };
-// What a user does to a message box: a key, its close box, one of its buttons.
-enum class BoxAction { Enter, Escape, CloseBox, Yes, No };
+// What a user does to a message box: a key (Enter, Escape, Y, N), its close box, one of its
+// buttons clicked.
+enum class BoxAction { Enter, Escape, KeyY, KeyN, CloseBox, Yes, No };
 
 // What a backend's tests give the contract suite: its desktop, with the window loaded once
 // for the whole suite, and the native means to act on it from outside the program.

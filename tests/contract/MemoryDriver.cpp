@@ -59,8 +59,11 @@ public:
                 return TheDesktop().ActOnBox(Memory::Escape);
             case BoxAction::CloseBox:
                 return TheDesktop().ActOnBox(Memory::CloseBox);
+            // A box in memory takes a letter as the button it names.
+            case BoxAction::KeyY:
             case BoxAction::Yes:
                 return TheDesktop().ActOnBox(Memory::Yes);
+            case BoxAction::KeyN:
             case BoxAction::No:
                 return TheDesktop().ActOnBox(Memory::No);
         }

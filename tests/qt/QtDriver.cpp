@@ -1,6 +1,7 @@
 #include "QtDriver.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "BackendContract.h"
 #include "launcher/Form1.h"
 #include "launcher/Form1Design.h"
+#include "resources/Captions.h"
 
 namespace qt_tests {
 
@@ -113,17 +115,33 @@ public:
             case BoxAction::CloseBox:
                 box->close();
                 break;
-            case BoxAction::Yes:
+            case BoxAction::KeyY:
                 QTest::keyClick(box->windowHandle(), Qt::Key_Y);
                 break;
-            case BoxAction::No:
+            case BoxAction::KeyN:
                 QTest::keyClick(box->windowHandle(), Qt::Key_N);
+                break;
+            case BoxAction::Yes:
+                ClickButton(box, resources::kYesButton);
+                break;
+            case BoxAction::No:
+                ClickButton(box, resources::kNoButton);
                 break;
         }
     }
 
 private:
     static platform::qt::LauncherWindow& Window() { return TheDesktop().Window(); }
+    // The box's button of that text, clicked with the mouse.
+    static void ClickButton(QWidget* box, std::string_view text) {
+        for (QPushButton* button : box->findChildren<QPushButton*>()) {
+            if (button->text() == QString::fromUtf8(text.data(), qsizetype(text.size()))) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << text;
+    }
 };
 
 contract::BackendDriver& Driver() {

@@ -130,11 +130,20 @@ public:
                 SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
                 SendMessageW(box, WM_CLOSE, 0, 0);
                 break;
+            // A letter as the keyboard sends it to the focused button; the dialog manager presses
+            // the button whose mnemonic it is.
+            case BoxAction::KeyY:
+                PostMessageW(GetFocus(), WM_CHAR, 'y', 0);
+                break;
+            case BoxAction::KeyN:
+                PostMessageW(GetFocus(), WM_CHAR, 'n', 0);
+                break;
+            // A button clicked.
             case BoxAction::Yes:
-                PostMessageW(box, WM_COMMAND, IDYES, 0);
+                PostMessageW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0);
                 break;
             case BoxAction::No:
-                PostMessageW(box, WM_COMMAND, IDNO, 0);
+                PostMessageW(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
                 break;
         }
     }
