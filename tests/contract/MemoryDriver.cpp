@@ -49,7 +49,7 @@ public:
     }
     bool BoxShowing() override { return Shown().box.has_value(); }
     // A box in memory has no text to measure: it is as wide as its style's least width.
-    int BoxWidth() override { return Shown().box ? Shown().box->leastWidth : 0; }
+    int BoxWidth() override { return Shown().box.value_or(platform::MessageStyle{}).leastWidth; }
     void ActOnBox(BoxAction action) override {
         using Memory = MemoryDesktop::BoxAction;
         switch (action) {
