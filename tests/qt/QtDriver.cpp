@@ -11,6 +11,7 @@
 #include "BackendContract.h"
 #include "launcher/Form1.h"
 #include "launcher/Form1Design.h"
+#include "platform/qt/QtText.h"
 #include "resources/Captions.h"
 
 namespace qt_tests {
@@ -134,8 +135,9 @@ private:
     static platform::qt::LauncherWindow& Window() { return TheDesktop().Window(); }
     // The box's button of that text, clicked with the mouse.
     static void ClickButton(QWidget* box, std::string_view text) {
+        const QString caption = platform::qt::ToQString(text);
         for (QPushButton* button : box->findChildren<QPushButton*>()) {
-            if (button->text() == QString::fromUtf8(text.data(), qsizetype(text.size()))) {
+            if (button->text() == caption) {
                 QTest::mouseClick(button, Qt::LeftButton);
                 return;
             }
