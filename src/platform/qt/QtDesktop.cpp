@@ -77,13 +77,21 @@ public:
         }
         if (const auto configured = x11_.ConfiguredGeometry(event, window, childOfRoot_)) {
             ++answers_;
+            x11_.ForgetCorner(answered_);
             answered_ = *configured;
             onAnswered_();
         }
         return false;
     }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+    ~WindowWatch() override { x11_.ForgetCorner(answered_); }
     [[nodiscard]] std::uint64_t Answers() const { return answers_; }
-    [[nodiscard]] const X11::Configured& Answered() const { return answered_; }
+    // The last answer, its corner read from the server if it was asked there.
+    [[nodiscard]] const X11::Configured& Answered() {
+        x11_.TakeCorner(answered_);
+        return answered_;
+    }
 
 private:
     const QWidget& window_;

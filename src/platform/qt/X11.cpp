@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace platform::qt {
 namespace {
@@ -121,14 +122,28 @@ std::optional<X11::Configured> X11::ConfiguredGeometry(const void* event, std::u
                                           configured->y + configured->border_width};
     } else if (connection_ != nullptr) {
         // Placed in its frame: where the frame is now, asked of the server, as Qt asks it.
-        const auto corner = Take(xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, configured->window, root_, 0, 0),
-            nullptr));
-        if (corner) {
-            answer.clientCorner = NativePoint{corner->dst_x, corner->dst_y};
-        }
+        answer.cornerAsked =
+            xcb_translate_coordinates(connection_, configured->window, root_, 0, 0).sequence;
     }
     return answer;
+}
+
+void X11::TakeCorner(Configured& answer) const {
+    if (answer.cornerAsked == 0 || connection_ == nullptr) {
+        return;
+    }
+    const auto corner = Take(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates_cookie_t{std::exchange(answer.cornerAsked, 0)},
+        nullptr));
+    if (corner) {
+        answer.clientCorner = NativePoint{corner->dst_x, corner->dst_y};
+    }
+}
+
+void X11::ForgetCorner(Configured& answer) const {
+    if (answer.cornerAsked != 0 && connection_ != nullptr) {
+        xcb_discard_reply(connection_, std::exchange(answer.cornerAsked, 0));
+    }
 }
 
 std::optional<bool> X11::ReparentedToRoot(const void* event, std::uintptr_t window) const {

@@ -55,15 +55,23 @@ public:
     // corner of its client area (inside the border) in the root's coordinates: as the event
     // gives it (a synthetic event, ICCCM's; a real one of a window that is the root's own
     // child), or, for a real one of a framed window, which places it in its frame, as the
-    // server has it when the event is taken (one round trip).
+    // server has it when the event is taken: asked then, and read when it is wanted
+    // (TakeCorner). Qt asks the same for the same event, so the reply has come with Qt's own
+    // by then and costs no round trip of its own.
     struct Configured {
         NativeSize size;
         int border = 0;
         std::optional<NativePoint> clientCorner;
+        // The request whose reply is the corner, not read yet; 0 where nothing is asked.
+        std::uint32_t cornerAsked = 0;
     };
     [[nodiscard]] std::optional<Configured> ConfiguredGeometry(const void* event,
                                                                std::uintptr_t window,
                                                                bool childOfRoot) const;
+    // Reads the corner the answer asked the server for, if it has not been read.
+    void TakeCorner(Configured& answer) const;
+    // Lets the reply to a corner no longer wanted go unread.
+    void ForgetCorner(Configured& answer) const;
     // Where the event tells of the window's new parent: whether that is the root window.
     [[nodiscard]] std::optional<bool> ReparentedToRoot(const void* event,
                                                        std::uintptr_t window) const;
