@@ -1,13 +1,21 @@
-// The least a Qt Widgets window does for the growth: one window with the program's controls,
-// fixed in size, taking the growth's 47 steps from the centre of the screen (each from the frame
-// Qt reports, sized with setFixedSize and placed with move, as the program does), each step
-// painted once after the window manager's answer, which is awaited in the event loop. What
-// part of the program's opening Qt itself costs.
+// The fair Qt floor of the opening: a bare Qt Widgets window doing exactly the program's work,
+// with none of its layers. The same window (title, icon, fixed size), the same controls (the
+// button in its face and size, the label and the bar hidden, as they are during the opening),
+// the pixels sent over the X connection as the program sends them, and the same steps: the
+// growth's 47 from the centre of the screen, each from the frame the window manager has
+// realised, each one request for the size and the place (the fixed size widened to hold the old
+// size and the new, the geometry set, the size fixed again), awaited in the event loop until
+// the window manager's answer shows it, and painted once after the answer; then the working width,
+// and the working height about the middle the growth began at. Then it stays, as the program's
+// window does, until it is killed.
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QFont>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -15,30 +23,65 @@
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 constexpr double kTwipsPerPixel = 15;
+constexpr double kGrowthLimit = 4700;
+constexpr double kWorkingWidth = 4770;
+constexpr double kWorkingHeight = 2350;
 
 int Pixels(double twips) {
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }
 
-// Counts the X server's ConfigureNotify events for the window: the window manager's answers.
+double Twips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+
+// The button's face: the design's, then the Japanese Gothic faces that stand in for it.
+QFont ButtonFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
+                      QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("IPAGothic"), QStringLiteral("Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(13);
+    return font;
+}
+
+QIcon WindowIcon() {
+    QIcon icon;
+    for (const int side : {16, 32}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::white);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// Counts the X server's ConfigureNotify events for the window, the window manager's answers,
+// and keeps the size the last one showed: Qt's own geometry takes the size asked for at once.
 class Answers final : public QAbstractNativeEventFilter {
 public:
     explicit Answers(const QWidget& window) : window_(window) {}
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (type == "xcb_generic_event_t" &&
-            (event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
-            reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window ==
-                window_.winId()) {
+        if (type != "xcb_generic_event_t" ||
+            (event->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY) {
+            return false;
+        }
+        const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configured->window == window_.winId()) {
             ++count;
+            size = QSize(configured->width, configured->height);
         }
         return false;
     }
     int count = 0;
+    QSize size;
 
 private:
     const QWidget& window_;
@@ -47,16 +90,24 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program's window sends its pixels over the connection, not through shared memory.
+    qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Qt growth"));
+    window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    window.setWindowTitle(QStringLiteral("ヌラポン"));
+    window.setWindowIcon(WindowIcon());
     QPushButton button(QStringLiteral("メモ帳を開く"), &window);
-    button.setGeometry(48, 24, 217, 41);
-    QLabel label(QStringLiteral("起動中..."), &window);
-    label.setGeometry(12, 72, 290, 25);
+    button.setGeometry(48, 32, 217, 41);
+    button.setFont(ButtonFont());
+    QLabel label(QStringLiteral("立ち上げ中・・・"), &window);
+    label.setGeometry(12, 80, 289, 25);
+    label.setVisible(false);
     QProgressBar bar(&window);
-    bar.setGeometry(12, 100, 290, 17);
+    bar.setGeometry(0, 0, 409, 17);
     bar.setTextVisible(false);
+    bar.setVisible(false);
     const QRect screen = window.screen()->geometry();
     window.setFixedSize(1, 1);
     window.move(screen.center());
@@ -66,32 +117,49 @@ int main(int argc, char** argv) {
     while (!window.windowHandle()->isExposed()) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    button.setFocus();
     const auto place = [&](const QRect& frame) {
         const QRect outer = window.frameGeometry();
         const QSize decoration = outer.size() - window.size();
+        const QPoint inside = window.geometry().topLeft() - outer.topLeft();
         const QSize client(std::max(1, frame.width() - decoration.width()),
                            std::max(1, frame.height() - decoration.height()));
+        if (frame == outer) {
+            return;
+        }
         const int before = answers.count;
+        window.setUpdatesEnabled(false);
+        const QSize was = window.size();
+        window.setMaximumSize(was.expandedTo(client));
+        window.setMinimumSize(was.boundedTo(client));
+        window.setGeometry(QRect(frame.topLeft() + inside, client));
         window.setFixedSize(client);
-        window.move(frame.topLeft());
         QTimer bound;
         bound.setSingleShot(true);
-        bound.start(250);
-        while (bound.isActive() &&
-               (answers.count == before || window.frameGeometry().topLeft() != frame.topLeft() ||
-                window.size() != client)) {
+        bound.start(1000);
+        // Over once an answer shows the size asked for, as the program's step is.
+        while (bound.isActive() && (answers.count == before || answers.size != client)) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                         QEventLoop::WaitForMoreEvents);
         }
+        window.setUpdatesEnabled(true);
         window.repaint();
     };
-    while (window.frameGeometry().width() * kTwipsPerPixel < 4700) {
+    std::optional<double> middle;
+    while (Twips(window.frameGeometry().width()) < kGrowthLimit) {
         const QRect now = window.frameGeometry();
-        place(QRect(Pixels(now.x() * kTwipsPerPixel - 50), Pixels(now.y() * kTwipsPerPixel - 25),
-                    Pixels(now.width() * kTwipsPerPixel + 100),
-                    Pixels(now.height() * kTwipsPerPixel + 50)));
+        if (!middle) {
+            middle = Twips(now.y()) + Twips(now.height()) / 2;
+        }
+        place(QRect(Pixels(Twips(now.x()) - 50), Pixels(Twips(now.y()) - 25),
+                    Pixels(Twips(now.width()) + 100), Pixels(Twips(now.height()) + 50)));
     }
-    const QRect last = window.frameGeometry();
-    place(QRect(last.x(), last.y(), Pixels(4770), last.height()));
+    const QRect grown = window.frameGeometry();
+    place(QRect(grown.x(), grown.y(), Pixels(kWorkingWidth), grown.height()));
+    const QRect wide = window.frameGeometry();
+    if (Twips(wide.height()) < kWorkingHeight) {
+        place(QRect(wide.x(), Pixels(middle.value_or(0) - kWorkingHeight / 2), wide.width(),
+                    Pixels(kWorkingHeight)));
+    }
     return QApplication::exec();
 }

@@ -1,7 +1,9 @@
 /* Preloaded into a process (LD_PRELOAD), counts the X requests it sends and the round trips
  * it blocks on (a reply waited for that had not come yet) into a file that XCOUNT_FILE names:
  * two unsigned 64-bit counters, requests then round trips, read by the benchmark while the
- * process runs. Calls that libxcb makes of itself are counted once. */
+ * process runs. Calls that libxcb makes of itself are counted once. Requests go out through
+ * xcb's request calls (Qt) or, written into Xlib's own buffer, through xcb_writev, which says
+ * how many it carries. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -81,6 +83,16 @@ unsigned int xcb_send_request(xcb_connection_t* c, int flags, struct iovec* vect
     const unsigned int sequence = REAL(xcb_send_request)(c, flags, vector, request);
     --depth;
     return sequence;
+}
+
+int xcb_writev(xcb_connection_t* c, struct iovec* vector, int count, uint64_t requests) {
+    volatile uint64_t* counters = Counters();
+    if (counters && depth == 0)
+        __atomic_add_fetch(&counters[kRequests], requests, __ATOMIC_RELAXED);
+    ++depth;
+    const int written = REAL(xcb_writev)(c, vector, count, requests);
+    --depth;
+    return written;
 }
 
 int xcb_poll_for_reply64(xcb_connection_t* c, uint64_t sequence, void** reply,

@@ -1,6 +1,7 @@
 """Start-up, memory, idle cost and the opening of the program against its floors, built in the
-same run: a bare Qt window with one button, and a bare Xlib window and a bare Qt window taking
-the growth's 47 steps, each awaited. The starts are interleaved, their order rotated run by run; everything is
+same run: a bare Qt window with one button, and a bare Xlib window and a bare Qt window doing the
+opening's work (the growth's 47 steps, each awaited, the working width and height, the same
+pixels and face). The starts are interleaved, their order rotated run by run; everything is
 watched from outside through the X server and /proc. Writes JSON with every start's figures."""
 
 import json
@@ -16,6 +17,13 @@ from Xlib import X, display as xdisplay
 RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 IDLE_SECONDS = float(os.environ.get("BENCH_IDLE_SECONDS", "10"))
 FINAL_WIDTH = 318  # the frame at 4770 twips
+FINAL_HEIGHT = 157  # and at 2350
+BUTTON_ROW = (48, 52, 217)  # a row of pixels through the button's caption: left, top, width
+
+
+def final(event):
+    """A frame at the opening's end: the working width and (within a pixel) the height."""
+    return event[5] == FINAL_WIDTH and event[6] >= FINAL_HEIGHT - 1
 
 
 class Watch:
@@ -26,6 +34,9 @@ class Watch:
         self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.x.sync()
         self.events = []  # (time, kind, window id, x, y, width, height)
+        self.rows = []  # (time, the pixels) of the button's row, each time they changed
+        self.client = None
+        self.looked = 0.0
         self.pid = None
         self.cpu_at = {}  # kind of moment -> the process's CPU nanoseconds then
         self.stop = False
@@ -44,9 +55,42 @@ class Watch:
                 elif event.type == X.ConfigureNotify:
                     self.events.append((now, "configure", event.window.id, event.x, event.y,
                                         event.width, event.height))
-                    if self.pid and event.width == FINAL_WIDTH and "end" not in self.cpu_at:
+                    if (self.pid and final((0, 0, 0, 0, 0, event.width, event.height))
+                            and "end" not in self.cpu_at):
                         self.cpu_at["end"] = cpu_ns(self.pid)
+            self.read_button()
             time.sleep(0.0002)
+
+    def find_client(self):
+        """The process's own window, by its _NET_WM_PID, among the root's children and theirs."""
+        pid_atom = self.x.intern_atom("_NET_WM_PID")
+        try:
+            for child in self.x.screen().root.query_tree().children:
+                for window in [child] + list(child.query_tree().children):
+                    owner = window.get_full_property(pid_atom, X.AnyPropertyType)
+                    if owner and owner.value and owner.value[0] == self.pid:
+                        return window
+        except Exception:  # a window gone while it was looked at
+            pass
+        return None
+
+    def read_button(self):
+        """The row through the button's caption, read back from the screen every millisecond."""
+        now = time.monotonic()
+        if self.pid is None or now - self.looked < 0.001:
+            return
+        self.looked = now
+        if self.client is None:
+            if any(e[1] == "map" for e in self.events):
+                self.client = self.find_client()
+            return
+        left, top, width = BUTTON_ROW
+        try:
+            row = self.client.get_image(left, top, width, 1, X.ZPixmap, 0xFFFFFFFF).data
+        except Exception:  # the window is smaller than the row yet
+            return
+        if not self.rows or self.rows[-1][1] != row:
+            self.rows.append((now, row))
 
     def close(self):
         self.stop = True
@@ -111,7 +155,7 @@ def start_once(name, program, grows, env, counter, idle):
     while time.monotonic() < deadline:
         events = list(watch.events)
         maps = [e for e in events if e[1] == "map"]
-        ends = [e for e in events if e[1] == "configure" and e[5] == FINAL_WIDTH]
+        ends = [e for e in events if e[1] == "configure" and final(e)]
         if maps and (not grows or ends):
             break
         time.sleep(0.001)
@@ -128,7 +172,7 @@ def start_once(name, program, grows, env, counter, idle):
             if (e[5], e[6]) not in seen:
                 seen.add((e[5], e[6]))
                 growth.append(e)
-            if e[5] == FINAL_WIDTH:
+            if final(e):
                 break
         result["distinct_sizes"] = len(seen)
         if len(growth) > 1:
@@ -140,6 +184,11 @@ def start_once(name, program, grows, env, counter, idle):
         if last:
             result["off_centre_px"] = max(abs(last[3] + last[5] / 2 - screen.width_in_pixels / 2),
                                           abs(last[4] + last[6] / 2 - screen.height_in_pixels / 2))
+    # The button is on the screen from the last change of its row, once the row shows more
+    # than one colour.
+    rows = list(watch.rows)
+    if rows and len(set(rows[-1][1][i:i + 4] for i in range(0, len(rows[-1][1]), 4))) > 1:
+        result["button_ms"] = (rows[-1][0] - started) * 1000
     result["requests"], result["round_trips"] = x_counts(count_file)
     result["peak_kib"] = peak_resident_kib(process.pid)
     if idle:

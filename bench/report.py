@@ -29,46 +29,44 @@ def met(ok):
 
 
 def opening_rows(results, which):
+    """The opening against the fair Qt floor, which does exactly its work (the goals), and
+    against the bare Xlib window doing the same, the limit (for reference)."""
     rows = []
     med = lambda name, key: statistics.median(figures(results, name, key) or [0])
-    first = med("nurapon", "first_frame_ms") / med("qt_window", "first_frame_ms")
-    rows.append((f"exec → first frame vs bare Qt window ({which})",
-                 median_range(figures(results, "qt_window", "first_frame_ms"), " ms"),
-                 median_range(figures(results, "nurapon", "first_frame_ms"), " ms"),
-                 f"{first:.2f}×", "≤ 1.00×", met(first <= 1.00)))
-    memory = med("nurapon", "peak_kib") / med("qt_window", "peak_kib")
-    rows.append((f"peak RSS vs bare Qt window ({which})",
-                 median_range(figures(results, "qt_window", "peak_kib"), " KiB", 0),
-                 median_range(figures(results, "nurapon", "peak_kib"), " KiB", 0),
-                 f"{memory:.2f}×", "≤ 1.05×", met(memory <= 1.05)))
-    step = med("nurapon", "step_ms") / med("xlib_growth", "step_ms")
-    rows.append((f"growth, wall a step vs bare Xlib growth ({which})",
-                 median_range(figures(results, "xlib_growth", "step_ms"), " ms", 2),
-                 median_range(figures(results, "nurapon", "step_ms"), " ms", 2),
-                 f"{step:.2f}×", "≤ 2×", met(step <= 2)))
-    cpu = med("nurapon", "growth_cpu_ms") / max(med("xlib_growth", "growth_cpu_ms"), 0.001)
-    rows.append((f"growth, program CPU vs the bare Xlib growth ({which})",
-                 median_range(figures(results, "xlib_growth", "growth_cpu_ms"), " ms"),
-                 median_range(figures(results, "nurapon", "growth_cpu_ms"), " ms"),
-                 f"{cpu:.1f}×", "≤ 5×", met(cpu <= 5)))
-    requests = med("nurapon", "requests")
-    trips = med("nurapon", "round_trips")
-    rows.append((f"X requests / round trips, exec to the opening's end ({which})",
-                 f"{med('qt_window', 'requests'):.0f} / {med('qt_window', 'round_trips'):.0f}",
-                 f"{requests:.0f} / {trips:.0f}", "", "≤ 800 / ≤ 100",
-                 met(requests <= 800 and trips <= 100)))
-    qt_step = med("nurapon", "step_ms") / med("qt_growth", "step_ms")
-    rows.append((f"for reference: growth, wall a step vs bare Qt growth ({which})",
-                 median_range(figures(results, "qt_growth", "step_ms"), " ms", 2),
-                 median_range(figures(results, "nurapon", "step_ms"), " ms", 2),
-                 f"{qt_step:.2f}×", "", ""))
-    qt_cpu = med("nurapon", "growth_cpu_ms") / max(med("qt_growth", "growth_cpu_ms"), 0.001)
-    rows.append((f"for reference: growth, CPU vs bare Qt growth ({which})",
-                 median_range(figures(results, "qt_growth", "growth_cpu_ms"), " ms"),
-                 median_range(figures(results, "nurapon", "growth_cpu_ms"), " ms"),
-                 f"{qt_cpu:.1f}×", "", ""))
-    rows.append((f"for reference: X requests / round trips, bare Qt growth ({which})",
-                 f"{med('qt_growth', 'requests'):.0f} / {med('qt_growth', 'round_trips'):.0f}",
+    ratio = lambda name, floor, key: med(name, key) / max(med(floor, key), 0.001)
+
+    def against(title, floor, key, unit, digits, goal=None):
+        value = ratio("nurapon", floor, key)
+        rows.append((title, median_range(figures(results, floor, key), unit, digits),
+                     median_range(figures(results, "nurapon", key), unit, digits),
+                     f"{value:.2f}×", f"≤ {goal:.2f}×" if goal else "",
+                     met(value <= goal) if goal else ""))
+
+    against(f"exec → first frame vs bare Qt window ({which})", "qt_window", "first_frame_ms",
+            " ms", 1, 1.00)
+    against(f"peak RSS vs bare Qt window ({which})", "qt_window", "peak_kib", " KiB", 0, 1.05)
+    against(f"exec → the button on screen vs fair Qt growth ({which})", "qt_growth", "button_ms",
+            " ms", 1, 1.05)
+    against(f"growth, wall a step vs fair Qt growth ({which})", "qt_growth", "step_ms", " ms", 2,
+            1.05)
+    against(f"growth, program CPU vs fair Qt growth ({which})", "qt_growth", "growth_cpu_ms",
+            " ms", 1, 1.05)
+    requests, trips = med("nurapon", "requests"), med("nurapon", "round_trips")
+    floor_requests, floor_trips = med("qt_growth", "requests"), med("qt_growth", "round_trips")
+    rows.append((f"X requests / round trips, exec to the opening's end, vs fair Qt growth "
+                 f"({which})", f"{floor_requests:.0f} / {floor_trips:.0f}",
+                 f"{requests:.0f} / {trips:.0f}", "", "≤ 1.05× each",
+                 met(requests <= 1.05 * floor_requests and trips <= 1.05 * floor_trips)))
+    against(f"for reference: exec → the button on screen vs bare Qt window ({which})",
+            "qt_window", "button_ms", " ms", 1)
+    against(f"for reference: exec → the button on screen vs bare Xlib growth ({which})",
+            "xlib_growth", "button_ms", " ms", 1)
+    against(f"for reference: growth, wall a step vs bare Xlib growth ({which})", "xlib_growth",
+            "step_ms", " ms", 2)
+    against(f"for reference: growth, CPU vs bare Xlib growth ({which})", "xlib_growth",
+            "growth_cpu_ms", " ms", 1)
+    rows.append((f"for reference: X requests / round trips, bare Xlib growth ({which})",
+                 f"{med('xlib_growth', 'requests'):.0f} / {med('xlib_growth', 'round_trips'):.0f}",
                  f"{requests:.0f} / {trips:.0f}", "", "", ""))
     grown = [s for s in results["starts"] if s["name"] == "nurapon"]
     whole = [s for s in grown if s.get("distinct_sizes", 0) >= 40
@@ -121,11 +119,17 @@ with open(out, "w") as md:
     md.write("# Performance\n\n")
     md.write("Made by `scripts/bench.sh` on desktops of their own (Xvfb with openbox; mutter for "
              "its row), once on a quiet machine and once with 16 busy loops. The program "
-             "against floors built in the same run: a bare Qt 6 Widgets window with one "
-             "button, a bare Xlib window taking the growth's 47 steps each awaited "
-             "(`bench/XlibGrowth.c`), a bare Qt window doing the same (`bench/QtGrowth.cpp`, "
-             "for reference: what Qt itself costs), the least Qt loop doing a tick's work "
-             "(`bench/TickLoop.cpp`). Starts interleaved, order rotated, "
+             "against floors built in the same run: a bare Qt 6 Widgets window with the "
+             "program's button (`bench/Baseline.cpp`); the fair Qt floor, a bare Qt window "
+             "doing exactly the opening's work (`bench/QtGrowth.cpp`: the same window, button "
+             "and face, the growth's 47 steps each one request and awaited, the working width "
+             "and height, the pixels over the X connection, each step painted once); the same "
+             "work in bare Xlib, the limit (`bench/XlibGrowth.c`: the whole client area sent "
+             "as an image each step, the caption in the same face through Xft); the least Qt "
+             "loop doing a tick's work (`bench/TickLoop.cpp`). Every X request is counted, "
+             "Xlib's included (`bench/XCount.c`). \"The button on screen\" is the moment the "
+             "row of pixels through the button's caption, read back from the X server every "
+             "millisecond, last changed. Starts interleaved, order rotated, "
              f"{quiet['runs']} of each; medians with ranges; {machine}.\n\n")
     md.write("| figure | floor | nurapon | ratio | goal | met |\n|---|---|---|---|---|---|\n")
     for row in rows:
