@@ -5,7 +5,8 @@
 #include "platform/Values.h"
 
 // A message box's style, decoded once for every desktop: which buttons, which icon, which
-// button Enter presses, whether the box can be left without a button, and its least width.
+// button Enter presses, whether the box can be left without a button, its least width, and that
+// it stays in sight.
 namespace platform {
 
 // The least width of a box's client area, in twips: a window manager shows the caption "QUAZ"
@@ -27,6 +28,11 @@ struct MessageStyle {
     // kLeastBoxWidth in the desktop's pixels: the box is made at least this wide, wider where
     // its text needs it.
     int leastWidth = 0;
+    // A box has no minimise button; one that a window manager minimises anyway (openbox does,
+    // with the window under it; Wine's X window manager offers it for any window) shows again
+    // at once, with the focus: the window under it is disabled, and a box out of sight would
+    // leave nothing to click.
+    bool showsAgainWhenMinimised = true;
     friend constexpr bool operator==(const MessageStyle&, const MessageStyle&) = default;
 };
 

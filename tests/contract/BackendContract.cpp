@@ -203,7 +203,8 @@ void PrintTo(const BoxCase& c, std::ostream* out) {
 }
 
 // The style's buttons and default; Escape and the close box answer an OK box and do nothing on
-// a Yes/No box, which has no way out but its two buttons.
+// a Yes/No box, which has no way out but its two buttons; a box the window manager minimises
+// shows again, still to be answered.
 TEST_P(BackendContract, EachBoxAnswersByItsButtonsAndAYesNoBoxByNothingElse) {
     using enum BoxAction;
     const std::vector<BoxCase> cases{
@@ -217,6 +218,8 @@ TEST_P(BackendContract, EachBoxAnswersByItsButtonsAndAYesNoBoxByNothingElse) {
         {0x10, {Enter}, platform::kIdOk},
         {0x30, {Escape}, platform::kIdOk},
         {0x40, {CloseBox}, platform::kIdOk},
+        {0x124, {Minimise, No}, platform::kIdNo},
+        {0x40, {Minimise, Enter}, platform::kIdOk},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c));

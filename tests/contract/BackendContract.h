@@ -13,8 +13,8 @@ namespace contract {
 // Who asks the window to close, as the window system tells it.
 enum class Closer { User, TaskManager, Session };
 // What a user does to a message box: a key (Enter, Escape, Y, N), its close box, one of its
-// buttons clicked.
-enum class BoxAction { Enter, Escape, KeyY, KeyN, CloseBox, Yes, No };
+// buttons clicked; or the window manager's minimise, as its title bar's button asks for it.
+enum class BoxAction { Enter, Escape, KeyY, KeyN, CloseBox, Yes, No, Minimise };
 
 // What a backend's tests give the contract suite: its desktop, with the window loaded once
 // for the whole suite, and the native means to act on it from outside the program.
@@ -48,10 +48,12 @@ public:
     virtual void Settle() = 0;
     // Runs the action from the event loop once the next modal box is showing.
     virtual void WhileBoxShows(std::function<void()> action) = 0;
+    // Whether a modal box shows, in sight: not minimised.
     [[nodiscard]] virtual bool BoxShowing() = 0;
     // The client area's width of the modal box that is showing, in the desktop's pixels.
     [[nodiscard]] virtual int BoxWidth() = 0;
-    // Acts on the modal box that is showing, as a user would.
+    // Acts on the modal box that is showing, as a user would; after Minimise, once the box is
+    // in sight again, or a second has gone.
     virtual void ActOnBox(BoxAction action) = 0;
 };
 

@@ -47,7 +47,7 @@ public:
     void WhileBoxShows(std::function<void()> action) override {
         TheDesktop().whileNextBoxShows = std::move(action);
     }
-    bool BoxShowing() override { return Shown().box.has_value(); }
+    bool BoxShowing() override { return Shown().box.has_value() && !Shown().boxMinimised; }
     // A box in memory has no text to measure: it is as wide as its style's least width.
     int BoxWidth() override { return Shown().box.value_or(platform::MessageStyle{}).leastWidth; }
     void ActOnBox(BoxAction action) override {
@@ -66,6 +66,8 @@ public:
             case BoxAction::KeyN:
             case BoxAction::No:
                 return TheDesktop().ActOnBox(Memory::No);
+            case BoxAction::Minimise:
+                return TheDesktop().ActOnBox(Memory::Minimise);
         }
     }
 

@@ -1,12 +1,18 @@
 #include "QtDriver.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "BackendContract.h"
 #include "launcher/Form1.h"
@@ -96,7 +102,7 @@ public:
     }
     bool BoxShowing() override {
         const QWidget* box = QApplication::activeModalWidget();
-        return box != nullptr && box->isVisible();
+        return box != nullptr && box->isVisible() && !box->isMinimized();
     }
     int BoxWidth() override {
         const QWidget* box = QApplication::activeModalWidget();
@@ -128,11 +134,50 @@ public:
             case BoxAction::No:
                 ClickButton(box, resources::kNoButton);
                 break;
+            case BoxAction::Minimise:
+                Minimise(box);
+                break;
         }
     }
 
 private:
     static platform::qt::LauncherWindow& Window() { return TheDesktop().Window(); }
+    // Asks the window manager to minimise the box, as its title bar's button does (ICCCM's
+    // WM_CHANGE_STATE to the root), and waits until the box has been minimised and shows
+    // again, for a second at most.
+    static void Minimise(QWidget* box) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* const connection = x11 != nullptr ? x11->connection() : nullptr;
+        ASSERT_NE(connection, nullptr) << "the contract runs on an X display";
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const QByteArray name("WM_CHANGE_STATE");
+        const auto atom = std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)>(
+            xcb_intern_atom_reply(
+                connection,
+                xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()),
+                                name.constData()),
+                nullptr),
+            &std::free);
+        ASSERT_NE(atom, nullptr);
+        constexpr std::uint32_t kIconicState = 3;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(box->winId());
+        message.type = atom->atom;
+        message.data.data32[0] = kIconicState;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
+        QElapsedTimer waited;
+        waited.start();
+        bool minimised = false;
+        while (waited.elapsed() < 1000 && (!minimised || box->isMinimized())) {
+            minimised = minimised || box->isMinimized();
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
     // The box's button of that text, clicked with the mouse.
     static void ClickButton(QWidget* box, std::string_view text) {
         const QString caption = platform::qt::ToQString(text);

@@ -216,6 +216,7 @@ std::optional<BoxAnswer> MemoryDesktop::ShowBox(std::string_view /*text*/,
         DispatchPendingEvents();
     }
     screen_.box.reset();
+    screen_.boxMinimised = false;
     return std::exchange(boxAnswer_, std::nullopt);
 }
 
@@ -242,6 +243,9 @@ void MemoryDesktop::ActOnBox(BoxAction action) {
             if (yesNo) {
                 boxAnswer_ = action == BoxAction::Yes ? BoxAnswer::Yes : BoxAnswer::No;
             }
+            break;
+        case BoxAction::Minimise:
+            screen_.boxMinimised = !style.showsAgainWhenMinimised;
             break;
     }
 }

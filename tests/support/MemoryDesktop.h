@@ -23,8 +23,8 @@ class MemoryDesktop final : public platform::DesktopBase {
 public:
     // What arrives from outside, in the order it arrives.
     enum class Input { Enter, Space, CloseBox, TaskManagerClose, SessionEnd };
-    // What a user does to a message box that shows.
-    enum class BoxAction { Enter, Escape, CloseBox, Yes, No };
+    // What a user does to a message box that shows; Minimise is the window manager's.
+    enum class BoxAction { Enter, Escape, CloseBox, Yes, No, Minimise };
 
     static constexpr platform::PixelFrame kScreen{0, 0, 1024, 768};
     static constexpr int kBorder = 3;
@@ -58,6 +58,7 @@ public:
         bool busyPointer = false;
         platform::NativeWindowState state = platform::NativeWindowState::Normal;
         std::optional<platform::MessageStyle> box;
+        bool boxMinimised = false;
         int paints = 0;
         std::uint32_t sleptMilliseconds = 0;
         std::vector<std::string> started;

@@ -100,7 +100,10 @@ public:
         PendingAction() = std::move(action);
         SetTimer(nullptr, 0, 20, PollForBox);
     }
-    bool BoxShowing() override { return MessageBoxShowing() != nullptr; }
+    bool BoxShowing() override {
+        const HWND box = MessageBoxShowing();
+        return box != nullptr && IsIconic(box) == FALSE;
+    }
     int BoxWidth() override {
         RECT client{};
         const HWND box = MessageBoxShowing();
@@ -145,6 +148,23 @@ public:
             case BoxAction::No:
                 PostMessageW(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
                 break;
+            // The title bar's minimise, as the system menu's command; then the messages until
+            // the box has been minimised and shows again, for a second at most.
+            case BoxAction::Minimise: {
+                PostMessageW(box, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                const ULONGLONG start = GetTickCount64();
+                bool minimised = false;
+                while (GetTickCount64() - start < 1000 && (!minimised || IsIconic(box) != FALSE)) {
+                    minimised = minimised || IsIconic(box) != FALSE;
+                    MSG message{};
+                    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+                        TranslateMessage(&message);
+                        DispatchMessageW(&message);
+                    }
+                    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                }
+                break;
+            }
         }
     }
 };

@@ -14,28 +14,36 @@
 namespace platform::qt {
 namespace {
 
-// A box has no minimise button; a window manager that minimises any dialog anyway (openbox,
-// taking the owner window with it) sees it shown again at once, and the owner with it.
+// A box minimised by the window manager is shown again, and the owner with it, where the style
+// says so (MessageStyle::showsAgainWhenMinimised).
 class Box : public QMessageBox {
 public:
-    explicit Box(QWidget* owner) : QMessageBox(owner) {}
+    Box(QWidget* owner, const MessageStyle& style) : QMessageBox(owner), style_(style) {}
 
 protected:
     void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        if (style_.showsAgainWhenMinimised && event->type() == QEvent::WindowStateChange &&
+            isMinimized()) {
             QMetaObject::invokeMethod(
-                this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); },
+                this,
+                [this] {
+                    setWindowState(windowState() & ~Qt::WindowMinimized);
+                    activateWindow();
+                },
                 Qt::QueuedConnection);
         }
         QMessageBox::changeEvent(event);
     }
+
+private:
+    const MessageStyle& style_;
 };
 
 // Y and N, with or without Alt, press Yes and No; Escape and the close box do nothing.
 class YesNoBox final : public Box {
 public:
-    explicit YesNoBox(QWidget* owner, bool leavesByEscape)
-        : Box(owner), leavesByEscape_(leavesByEscape) {}
+    YesNoBox(QWidget* owner, const MessageStyle& style)
+        : Box(owner, style), leavesByEscape_(style.leavesByEscape) {}
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
 
@@ -100,7 +108,7 @@ void Prepare(QMessageBox& box, std::string_view text, const MessageStyle& style)
 
 BoxAnswer ShowMessageBox(QWidget* owner, std::string_view text, const MessageStyle& style) {
     if (style.buttons == BoxButtons::Ok) {
-        Box box(owner);
+        Box box(owner, style);
         Prepare(box, text, style);
         QPushButton* ok = box.addButton(ToQString(resources::kOkButton), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
@@ -108,7 +116,7 @@ BoxAnswer ShowMessageBox(QWidget* owner, std::string_view text, const MessageSty
         box.exec();
         return BoxAnswer::Ok;
     }
-    YesNoBox box(owner, style.leavesByEscape);
+    YesNoBox box(owner, style);
     Prepare(box, text, style);
     // ActionRole keeps Qt from choosing an escape button of its own.
     box.yes = box.addButton(ToQString(resources::kYesButton), QMessageBox::ActionRole);

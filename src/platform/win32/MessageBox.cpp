@@ -58,9 +58,9 @@ void Prepare(HWND box, const MessageStyle& style) {
 }
 
 // A box that a window manager minimises (its title bar's button, under Wine) shows again at
-// once, with the focus: the launcher under it is disabled, and a box out of sight would leave
-// nothing to click. Where only its buttons answer, Escape, Alt+F4 and the close box, which the
-// system's box would answer with IDCANCEL, do nothing.
+// once, with the focus, where the style says so (MessageStyle::showsAgainWhenMinimised). Where
+// only its buttons answer, Escape, Alt+F4 and the close box, which the system's box would answer
+// with IDCANCEL, do nothing.
 LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM w, LPARAM l, UINT_PTR /*id*/,
                               DWORD_PTR data) {
     const auto& style = *reinterpret_cast<const MessageStyle*>(data);
@@ -74,7 +74,7 @@ LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM w, LPARAM l, UINT_P
         Prepare(box, style);
         return result;
     }
-    if (message == WM_SIZE && w == SIZE_MINIMIZED) {
+    if (style.showsAgainWhenMinimised && message == WM_SIZE && w == SIZE_MINIMIZED) {
         PostMessageW(box, kShowAgain, 0, 0);
     } else if (message == kShowAgain) {
         ShowWindow(box, SW_RESTORE);
