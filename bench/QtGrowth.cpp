@@ -137,8 +137,11 @@ int main(int argc, char** argv) {
         QTimer bound;
         bound.setSingleShot(true);
         bound.start(1000);
-        // Over once an answer shows the size asked for, as the program's step is.
-        while (bound.isActive() && (answers.count == before || answers.size != client)) {
+        // Over once an answer shows the size and the place asked for, as the program's step
+        // is: the size as the answer gives it, the place as Qt reads it from the server for
+        // each answer.
+        while (bound.isActive() && (answers.count == before || answers.size != client ||
+                                    window.frameGeometry().topLeft() != frame.topLeft())) {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                         QEventLoop::WaitForMoreEvents);
         }

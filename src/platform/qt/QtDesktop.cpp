@@ -133,8 +133,11 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     windowWatch_ = std::make_unique<WindowWatch>(
         *window_, x11_, [this] { EndForDestroyedWindow(); },
         [this] {
-            QMetaObject::invokeMethod(
-                wakeReceiver_.get(), [this] { AdoptAnsweredSize(); }, Qt::QueuedConnection);
+            // A change of the frame that waits for its answer takes it when it is placed.
+            if (!placing_) {
+                QMetaObject::invokeMethod(
+                    wakeReceiver_.get(), [this] { AdoptAnsweredSize(); }, Qt::QueuedConnection);
+            }
         });
     application_.installNativeEventFilter(windowWatch_.get());
     signals_.DeliverToEventLoop();
