@@ -13,8 +13,8 @@ import tempfile
 import time
 import unittest
 
-from desktop import (TITLE, WORKING_WIDTH, Boxes, ConfigureObserver, Display, MinimiseObserver,
-                     ask_to_close, wait_for)
+from nurapon_e2e.desktop import (TITLE, WORKING_WIDTH, Boxes, ConfigureObserver, Display,
+                                 MinimiseObserver, ask_to_close, wait_for)
 
 
 class Watcher(unittest.TestCase):

@@ -14,11 +14,13 @@ import time
 
 from Xlib import X, display as xdisplay
 
+from nurapon_e2e.design import BUTTON, WORKING_HEIGHT, WORKING_WIDTH
+
 RUNS = int(os.environ.get("BENCH_RUNS", "15"))
 IDLE_SECONDS = float(os.environ.get("BENCH_IDLE_SECONDS", "10"))
-FINAL_WIDTH = 318  # the frame at 4770 twips
-FINAL_HEIGHT = 157  # and at 2350
-BUTTON_ROW = (48, 52, 217)  # a row of pixels through the button's caption: left, top, width
+FINAL_WIDTH, FINAL_HEIGHT = WORKING_WIDTH, WORKING_HEIGHT  # the frame at the opening's end
+# A row of pixels through the button's caption: left, top, width.
+BUTTON_ROW = (BUTTON[0], BUTTON[1] + BUTTON[3] // 2, BUTTON[2])
 
 
 def final(event):

@@ -15,8 +15,8 @@ results=$(mktemp -d)
 busy=()
 trap 'if [ ${#busy[@]} -gt 0 ]; then kill "${busy[@]}" 2>/dev/null; fi; rm -rf "$results"' EXIT
 opening() {
-    tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON /usr/bin/python3 \
-        bench/opening.py "$build/bin/nurapon" "$build/bench/bench_baseline" \
+    tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON PYTHONPATH=tests/e2e \
+        /usr/bin/python3 bench/opening.py "$build/bin/nurapon" "$build/bench/bench_baseline" \
         "$build/bench/bench_xlib_growth" "$build/bench/bench_qt_growth" \
         "$PWD/$build/bench/bench_xcount.so" "$1"
 }

@@ -3,11 +3,10 @@
 import os
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-from desktop import Boxes, ProgramTest, close_request, press
+from nurapon_e2e.desktop import Boxes, ProgramTest, close_request, press
 
 OUT = sys.argv.pop(1) if len(sys.argv) > 1 else "docs"
 

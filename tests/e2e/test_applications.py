@@ -11,7 +11,7 @@ import termios
 import time
 import unittest
 
-from desktop import READY, TITLE, WORKING_WIDTH, ProgramTest, program_path, wait_for
+from nurapon_e2e.desktop import READY, TITLE, WORKING_WIDTH, ProgramTest, program_path, wait_for
 
 PAINT = "じゃあ、いっしょに準備しておいたペイントを開きます。（強制）"
 NO_PAINT = "ペイントが見つからなかったのでやっぱりメモ帳にします。"

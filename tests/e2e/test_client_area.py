@@ -7,13 +7,8 @@ import unittest
 
 from Xlib import Xatom
 
-from desktop import Boxes, ProgramTest, press
-
-# The controls' edges in pixels at 96 dots per inch, from the design's twips (15 to a pixel,
-# each edge and size rounded): the button ends at 48 + 217, 32 + 41; the label at 12 + 289,
-# 80 + 25.
-BUTTON_RIGHT, BUTTON_BOTTOM = 265, 73
-LABEL_RIGHT, LABEL_BOTTOM = 301, 105
+from nurapon_e2e.design import BUTTON_BOTTOM, BUTTON_RIGHT, LABEL_BOTTOM, LABEL_RIGHT
+from nurapon_e2e.desktop import Boxes, ProgramTest, press
 
 
 class ClientAreaTest(ProgramTest):

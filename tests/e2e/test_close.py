@@ -9,9 +9,9 @@ import unittest
 
 from Xlib import X
 
-from desktop import (READY, TITLE, WAIT, WORKING_WIDTH, Boxes, ConfigureObserver,
-                     MinimiseObserver, ProgramTest, ask_to_close, close_request, press,
-                     program_path, wait_for, xdotool)
+from nurapon_e2e.desktop import (READY, TITLE, WAIT, WORKING_WIDTH, Boxes, ConfigureObserver,
+                                 MinimiseObserver, ProgramTest, ask_to_close, close_request,
+                                 program_path, wait_for, xdotool)
 
 Q1 = "終了していいですか？"
 Q2 = "本当に終了しますか？"

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import program_path
+from nurapon_e2e.desktop import program_path
 
 
 def run(arguments=(), preexec=None, **changes):

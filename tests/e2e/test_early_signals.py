@@ -9,7 +9,7 @@ import subprocess
 import time
 import unittest
 
-from desktop import ProgramTest, program_path
+from nurapon_e2e.desktop import ProgramTest, program_path
 
 
 ENDING = (1 << (signal.SIGHUP - 1)) | (1 << (signal.SIGINT - 1)) | (1 << (signal.SIGTERM - 1))

@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import READY, TITLE, ProgramTest, program_path, wait_for
+from nurapon_e2e.desktop import READY, TITLE, ProgramTest, program_path, wait_for
 
 
 

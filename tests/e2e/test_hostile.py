@@ -10,8 +10,8 @@ import tempfile
 import time
 import unittest
 
-from desktop import (TITLE, WORKING_WIDTH, Boxes, ProgramTest, press, program_path,
-                     wait_for)
+from nurapon_e2e.desktop import (TITLE, WORKING_WIDTH, Boxes, ProgramTest, press, program_path,
+                                 wait_for)
 
 
 class HostileStart(ProgramTest):

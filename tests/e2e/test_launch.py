@@ -3,7 +3,7 @@
 import time
 import unittest
 
-from desktop import Boxes, ProgramTest, click, press, wait_for
+from nurapon_e2e.desktop import Boxes, ProgramTest, click, press, wait_for
 
 YES, NO, OK = "はい(Y)", "いいえ(N)", "OK"
 ASK = "メモ帳を開きますか？"

@@ -11,8 +11,8 @@ import unittest
 
 from Xlib import X
 
-from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, ask_to_close,
-                     wait_for)
+from nurapon_e2e.desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest,
+                                 ask_to_close, wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The whole-pixel drift of the growth's steps about the centre.

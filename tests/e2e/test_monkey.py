@@ -8,8 +8,8 @@ import signal
 import time
 import unittest
 
-from desktop import (ProgramTest, TITLE, box_contents, children_of, click, close_request, wait_for,
-                     xdotool)
+from nurapon_e2e.desktop import (ProgramTest, TITLE, box_contents, children_of, click,
+                                 close_request, wait_for, xdotool)
 
 SEED = 20261218
 SECONDS = float(os.environ.get("NURAPON_MONKEY_SECONDS", "40"))

@@ -4,11 +4,10 @@ the opening's growth in all its sizes on a machine that has no core to spare."""
 import contextlib
 import multiprocessing
 import os
-import time
 import unittest
 
-from desktop import (WORKING_WIDTH, ConfigureObserver, ProgramTest,
-                     assert_blinks_once_in_four_ticks)
+from nurapon_e2e.desktop import (WORKING_WIDTH, ConfigureObserver, ProgramTest,
+                                 assert_blinks_once_in_four_ticks)
 
 
 @contextlib.contextmanager

@@ -8,7 +8,7 @@ import os
 import subprocess
 import unittest
 
-from desktop import ASK, BOX_TITLE, TITLE, Boxes, ProgramTest, press, program_path, wait_for
+from nurapon_e2e.desktop import ASK, BOX_TITLE, Boxes, ProgramTest, press, program_path, wait_for
 
 WESTON = os.environ.get("NURAPON_TEST_WM") == "weston"
 

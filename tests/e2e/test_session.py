@@ -11,7 +11,7 @@ import unittest
 
 from Xlib import X
 
-from desktop import BOX_TITLE, Boxes, ProgramTest, TITLE, press, wait_for, xdotool
+from nurapon_e2e.desktop import BOX_TITLE, Boxes, ProgramTest, TITLE, press, wait_for, xdotool
 
 SESSION = "nurapon-test"
 

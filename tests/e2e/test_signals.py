@@ -7,7 +7,8 @@ import subprocess
 import time
 import unittest
 
-from desktop import Boxes, ProgramTest, TITLE, close_request, press, program_path, wait_for
+from nurapon_e2e.desktop import (Boxes, ProgramTest, TITLE, close_request, press, program_path,
+                                 wait_for)
 
 SEED = 4242
 

@@ -5,8 +5,8 @@ import unittest
 
 from Xlib import X
 
-from desktop import (Boxes, ProgramTest, assert_blinks_once_in_four_ticks, close_request,
-                     wait_for, xdotool)
+from nurapon_e2e.desktop import (Boxes, ProgramTest, assert_blinks_once_in_four_ticks,
+                                 close_request, wait_for, xdotool)
 
 def window_state(display, window):
     """The ICCCM state the window manager gives the window: 1 normal, 3 iconic."""

@@ -4,8 +4,8 @@ import subprocess
 import time
 import unittest
 
-from desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, TITLE,
-                     accessible_children, program_path, wait_for)
+from nurapon_e2e.desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest, TITLE,
+                                 accessible_children, program_path, wait_for)
 
 
 class WindowTest(ProgramTest):

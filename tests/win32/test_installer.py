@@ -13,12 +13,10 @@ import tempfile
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import Display, wait_for, xdotool  # noqa: E402
+from nurapon_e2e.desktop import TITLE, Display, wait_for, xdotool
 
 BUILD = sys.argv.pop(1)
 WINDOW_TEXTS = sys.argv.pop(1)
-TITLE = "ヌラポン"
 INSTALLER = "ヌラポン セットアップ"
 UNINSTALLER = "ヌラポン アンインストール"
 FILES = ["LICENSE.txt", "README.txt", "Uninstall.exe", "nurapon.exe"]
@@ -122,6 +120,13 @@ def page_with_button(title, button):
         if any(kind == "Button" and text.startswith(button) for kind, text in window):
             return window
     return None
+
+
+def finish_page(page):
+    """The page, unless it is the installing page (the one with a button to show the details)."""
+    if page is None or any(kind == "Button" and text.startswith("詳細を表示") for kind, text in page):
+        return None
+    return page
 
 
 class Downloads(unittest.TestCase):
@@ -294,7 +299,9 @@ class Downloads(unittest.TestCase):
         self.addCleanup(installing.kill)
         pages = []
         for button in ("次へ", "同意する", "インストール", "完了"):
-            page = wait_for(lambda: page_with_button(INSTALLER, button), 60)
+            # The finish page, not the installing page, which shows a 完了 button for a moment
+            # before it moves on by itself, beside its own button to show the details.
+            page = wait_for(lambda: finish_page(page_with_button(INSTALLER, button)), 60)
             self.assertTrue(page, f"no page with {button}: {window_texts(INSTALLER)}")
             pages.append(page)
             if button != "完了":

@@ -13,15 +13,13 @@ import unittest
 
 from Xlib import X
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import (Boxes, ConfigureObserver, Display,  # noqa: E402
-                     assert_blinks_once_in_four_ticks, close_request, press, wait_for, xdotool)
+from nurapon_e2e.design import LABEL_BOTTOM
+from nurapon_e2e.desktop import (TITLE, Boxes, ConfigureObserver, Display,
+                                 assert_blinks_once_in_four_ticks, close_request, press, wait_for,
+                                 xdotool)
 
 EXE = sys.argv.pop(1)
 REPORT_START = sys.argv.pop(1)
-TITLE = "ヌラポン"
-# The label's bottom edge in the client area, in pixels: 1200 + 375 twips.
-LABEL_BOTTOM = 105
 
 
 def windows_path(path):

@@ -14,14 +14,13 @@ from Xlib.ext import damage
 # A test that hangs says where, with every thread's stack, before ctest's time-out.
 faulthandler.dump_traceback_later(150, exit=True)
 
+from nurapon_e2e.design import LABEL, WORKING_WIDTH
+
 TITLE = "ヌラポン"
 BOX_TITLE = "QUAZ"
-TWIPS_PER_PIXEL = 15
 # A push button's accessible role as at-spi2-core names it: "push button" up to Debian 12,
 # "button" from Debian 13 on.
 BUTTON_ROLES = ("push button", "button")
-# The frame's width once the opening has grown it to 4770 twips.
-WORKING_WIDTH = 4770 // TWIPS_PER_PIXEL
 # The button's request boxes, and the question at the end of its run.
 ASK = "メモ帳を開きますか？"
 WAIT = "立ち上げにはしばらく時間がかかります。しばらくお待ちください。"
@@ -486,11 +485,6 @@ def ask_to_close(display, window):
 def press(window, key):
     xdotool("windowfocus", "--sync", str(window.id))
     xdotool("key", "--clearmodifiers", key)
-
-
-# Label1 in the client area, in pixels: (165, 1200) and 4335 x 375 twips, a pixel to the left
-# to hold either rounding of its left edge.
-LABEL = (11, 80, 290, 25)
 
 
 def red_in_label(root, window):
