@@ -12,7 +12,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -24,6 +23,8 @@
 #include <QWindow>
 #include <cmath>
 #include <optional>
+
+#include "DesignControls.h"
 
 namespace {
 
@@ -38,18 +39,6 @@ int Pixels(double twips) {
 
 double Twips(int pixels) {
     return pixels * kTwipsPerPixel;
-}
-
-// The button's face: the design's, then the Japanese Gothic faces that stand in for it.
-QFont ButtonFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
-                      QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(13);
-    return font;
 }
 
 QIcon WindowIcon() {
@@ -96,12 +85,13 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    window.setWindowTitle(QStringLiteral("ヌラポン"));
+    const platform::WindowDesign& design = launcher::kForm1Design;
+    window.setWindowTitle(bench::Text(design.caption));
     window.setWindowIcon(WindowIcon());
-    QPushButton button(QStringLiteral("メモ帳を開く"), &window);
-    button.setGeometry(48, 32, 217, 41);
-    button.setFont(ButtonFont());
-    QLabel label(QStringLiteral("立ち上げ中・・・"), &window);
+    QPushButton button(bench::Text(design.command1.caption), &window);
+    button.setGeometry(bench::ButtonRect());
+    button.setFont(bench::ButtonFont());
+    QLabel label(bench::Text(design.label1.caption), &window);
     label.setGeometry(12, 80, 289, 25);
     label.setVisible(false);
     QProgressBar bar(&window);

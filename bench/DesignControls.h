@@ -1,0 +1,48 @@
+#pragma once
+
+// The program's window as its design has it, for the Qt floors: its caption, the button's text,
+// place and face, at 96 dots an inch (15 twips a pixel, rounded as the program rounds), from
+// the program's own design (src/launcher/Form1Design.h) and face fallbacks.
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <cmath>
+#include <string_view>
+
+#include "launcher/Form1Design.h"
+#include "platform/FontFallbacks.h"
+
+namespace bench {
+
+inline QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline int DesignPixels(int twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+
+inline QRect ButtonRect() {
+    const auto& bounds = launcher::kForm1Design.command1.bounds;
+    return {DesignPixels(bounds.left), DesignPixels(bounds.top), DesignPixels(bounds.width),
+            DesignPixels(bounds.height)};
+}
+
+// The design's face, then the Japanese Gothic faces that stand in for it, in its pixel size.
+inline QFont ButtonFont() {
+    const auto& design = launcher::kForm1Design.command1.font;
+    QStringList families{Text(design.face)};
+    for (const std::string_view face : platform::kGothicFallbacks) {
+        families.append(Text(face));
+    }
+    families.append(QStringLiteral("Sans"));
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(design.pixelSize);
+    font.setWeight(QFont::Weight(design.weight));
+    return font;
+}
+
+}  // namespace bench
