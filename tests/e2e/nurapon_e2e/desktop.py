@@ -520,7 +520,10 @@ class TickCount:
     and all on it: a compositor's frames among them), in the order the server makes them. Each
     event carries the serial number of the last of this connection's requests the server had
     carried out when it came, so each read of the screen is known to come after exactly the
-    ticks drawn before it, and, where a change of the screen came between, to see the last."""
+    ticks drawn before it, and, where a change of the screen came between, to see the last.
+    Under a compositor only a change of the screen where the label is counts: a frame that
+    redraws another part of the screen (one begun before the tick came, one for another window)
+    shows nothing of the tick."""
 
     def __init__(self, x, window):
         geometry = window.get_geometry()
@@ -537,7 +540,11 @@ class TickCount:
         # compositor's next frame; without one its drawing is the screen's change.
         self.composited = x.get_selection_owner(x.intern_atom("_NET_WM_CM_S0")) != X.NONE
         if self.composited:
-            x.screen().root.damage_create(damage.DamageReportRawRectangles)
+            root = x.screen().root
+            root.damage_create(damage.DamageReportRawRectangles)
+            origin = window.translate_coords(root, 0, 0)
+            left, top, width, height = LABEL
+            self.label = (-origin.x + left, -origin.y + top, width, height)
         self.window = window.id
         x.sync()
 
@@ -549,7 +556,7 @@ class TickCount:
                 continue
             tick = (event.drawable.id == self.window and event.area.x == 0 and event.area.y == 0
                     and (event.area.width, event.area.height) == self.size)
-            if tick or event.drawable.id != self.window:
+            if tick or (event.drawable.id != self.window and self.over_label(event.area)):
                 self.events.append((tick, event.sequence_number))
         # Serials are 16 bits; only the last few events can come after the read.
         while (self.taken < len(self.events)
@@ -561,6 +568,14 @@ class TickCount:
         if self.shown:
             self.seen.add(self.drawn)
         return self.drawn
+
+    def over_label(self, area):
+        """Whether a change of the screen (a compositor's) covers any of the label."""
+        if not self.composited:
+            return True
+        left, top, width, height = self.label
+        return (area.x < left + width and left < area.x + area.width
+                and area.y < top + height and top < area.y + area.height)
 
     @property
     def drawn_after(self):
