@@ -58,12 +58,18 @@ class HostileStartTest(HostileStart):
 
 
 def bus_processes():
-    """The D-Bus daemons and launchers running now, by process id."""
+    """The D-Bus daemons and launchers running now for this test's display, by process id: an
+    autolaunched bus belongs to the display it was started for (and has it in its environment),
+    and another suite's desktops beside this one have buses of their own."""
+    display = os.environ.get("DISPLAY", "").encode()
     found = set()
     for pid in os.listdir("/proc"):
         try:
             with open(f"/proc/{pid}/comm") as comm:
-                if comm.read().strip() in ("dbus-daemon", "dbus-launch"):
+                if comm.read().strip() not in ("dbus-daemon", "dbus-launch"):
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if b"DISPLAY=" + display in environ.read().split(b"\0"):
                     found.add(int(pid))
         except (OSError, ValueError):
             pass
