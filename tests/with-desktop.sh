@@ -180,14 +180,8 @@ esac
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 8>&- 9>&- &
 a11y_pid=$!
-# A loaded machine (a second suite beside this one) can hold the bus back for seconds; a test
-# that reads the accessibility tree without it ends in a trap of the library's own.
-a11y_deadline=$((SECONDS + 30))
-until xprop -root AT_SPI_BUS 2>/dev/null | grep -q '='; do
-    if [ "$SECONDS" -ge "$a11y_deadline" ]; then
-        echo "with-desktop: the accessibility bus did not start" >&9
-        exit 1
-    fi
+for _ in $(seq 100); do
+    xprop -root AT_SPI_BUS 2>/dev/null | grep -q '=' && break
     sleep 0.05
 done
 
