@@ -2,16 +2,15 @@
 
 // The program's window as its design has it, for the Qt floors: its caption, the button's text,
 // place and face, at 96 dots an inch (15 twips a pixel, rounded as the program rounds), from
-// the program's own design (src/launcher/Form1Design.h) and face fallbacks.
+// the program's own design (src/launcher/Form1Design.h) and its face (platform/qt/DesignFont.h).
 #include <QFont>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 #include <cmath>
 #include <string_view>
 
 #include "launcher/Form1Design.h"
-#include "platform/FontFallbacks.h"
+#include "platform/qt/DesignFont.h"
 
 namespace bench {
 
@@ -29,20 +28,9 @@ inline QRect ButtonRect() {
             DesignPixels(bounds.height)};
 }
 
-// The design's face, then the Japanese Gothic faces that stand in for it, in its pixel size.
+// The button's face, as the program builds it.
 inline QFont ButtonFont() {
-    const auto& design = launcher::kForm1Design.command1.font;
-    QStringList families{Text(design.face)};
-    for (const std::string_view face : platform::kGothicFallbacks) {
-        families.append(Text(face));
-    }
-    families.append(QStringLiteral("Sans"));
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(design.pixelSize);
-    font.setWeight(QFont::Weight(design.weight));
-    return font;
+    return platform::qt::DesignFont(launcher::kForm1Design.command1.font);
 }
 
 }  // namespace bench

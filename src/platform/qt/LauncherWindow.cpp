@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 
-#include "platform/FontFallbacks.h"
+#include "platform/qt/DesignFont.h"
 #include "platform/qt/IconImage.h"
 #include "platform/qt/QtText.h"
 #include "resources/Captions.h"
@@ -14,24 +14,6 @@ namespace {
 
 QRect ToQRect(const PixelFrame& frame) {
     return {frame.left, frame.top, frame.width, frame.height};
-}
-
-// The design's face, then a proportional Japanese Gothic face, then any Japanese Gothic one.
-QFont DesignFont(const FontDesign& design) {
-    QStringList families{ToQString(design.face)};
-    for (const std::string_view face : kGothicFallbacks) {
-        families.append(ToQString(face));
-    }
-    families.append(QStringLiteral("Sans"));
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(design.pixelSize);
-    font.setWeight(QFont::Weight(design.weight));
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
 }
 
 }  // namespace
