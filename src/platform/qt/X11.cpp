@@ -199,8 +199,19 @@ bool X11::Iconified(std::uintptr_t window) {
         connection_, xcb_get_property(connection_, 0, id, wmStateAtom_, wmStateAtom_, 0, 1),
         nullptr));
     constexpr std::uint32_t kIconicState = 3;
-    return state && xcb_get_property_value_length(state.get()) >= 4 &&
-           *static_cast<const std::uint32_t*>(xcb_get_property_value(state.get())) == kIconicState;
+    const bool iconic =
+        state && xcb_get_property_value_length(state.get()) >= 4 &&
+        *static_cast<const std::uint32_t*>(xcb_get_property_value(state.get())) == kIconicState;
+    return iconic && Composited();
+}
+
+bool X11::Composited() {
+    if (Atom(compositorAtom_, "_NET_WM_CM_S0") == 0) {
+        return false;
+    }
+    const auto owner = Take(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, compositorAtom_), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 bool X11::FramedWhole(std::uintptr_t window) const {

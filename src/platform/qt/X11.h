@@ -34,8 +34,10 @@ public:
     // Whether the window's frame extents are known: set on it (_NET_FRAME_EXTENTS), or never to
     // be, as the window manager does not declare them.
     [[nodiscard]] bool FrameExtentsKnown(std::uintptr_t window);
-    // The window manager has marked the window Iconic (ICCCM's WM_STATE) or taken it off the
-    // screen.
+    // The window is shown minimised: taken off the screen, or marked Iconic (ICCCM's WM_STATE)
+    // on a screen a compositing manager draws, which keeps a minimised window mapped and draws
+    // it no more. Without one, a window marked Iconic stays on the screen until the window
+    // manager unmaps it, which it does after marking it (fvwm, openbox).
     [[nodiscard]] bool Iconified(std::uintptr_t window);
     // Whether a native event of Qt's ("xcb_generic_event_t") is the X server's word that the
     // window is gone.
@@ -77,6 +79,9 @@ public:
                                                        std::uintptr_t window) const;
 
 private:
+    // Whether a compositing manager draws the screen (it owns the selection of EWMH's
+    // _NET_WM_CM_S0).
+    [[nodiscard]] bool Composited();
     // The atom of the name, interned once into its cache; 0 where the server does not answer.
     std::uint32_t Atom(std::uint32_t& interned, std::string_view name) const;
 
@@ -85,6 +90,7 @@ private:
     std::uint32_t wmStateAtom_ = 0;
     std::uint32_t frameExtentsAtom_ = 0;
     std::uint32_t supportedAtom_ = 0;
+    std::uint32_t compositorAtom_ = 0;
     std::uint32_t root_ = 0;
 };
 

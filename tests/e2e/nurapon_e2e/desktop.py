@@ -197,7 +197,12 @@ class MinimiseObserver:
     program, the events read in the X server's order on a connection of its own: its WM_STATE
     read Iconic, or its frame (another window than itself) taken off the screen while the
     window still stood. A window that simply goes is unmapped and destroyed first, and its
-    frame only after."""
+    frame only after.
+
+    The state is read when its change is taken, which can be after the program has seen it and
+    ended: a window gone by then was marked while it still stood, before its own unmap, and the
+    one mark a window manager gives a standing window during the goodbye is the minimise (the
+    withdrawal it marks comes after the window's unmap)."""
 
     ICONIC = 3
 
@@ -211,6 +216,7 @@ class MinimiseObserver:
         self.x.sync()
         self.seen = False
         self.gone = False
+        self.unmapped = False
         self.stop = False
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.thread.start()
@@ -224,19 +230,22 @@ class MinimiseObserver:
     def _take(self, event):
         if event.type in (X.UnmapNotify, X.DestroyNotify) and event.window.id == self.window.id:
             self.gone = self.gone or event.type == X.DestroyNotify
-            if event.type == X.UnmapNotify and self.frame == self.window.id:
-                self._read_state()
+            if event.type == X.UnmapNotify:
+                self._read_state(marked_standing=False)
+                self.unmapped = True
             return
         if (event.type == X.UnmapNotify and event.window.id == self.frame
                 and self.frame != self.window.id):
             self.seen = True
-        elif event.type == X.PropertyNotify and event.atom == self.wm_state:
-            self._read_state()
+        elif (event.type == X.PropertyNotify and event.atom == self.wm_state
+              and event.state == X.PropertyNewValue):
+            self._read_state(marked_standing=not self.unmapped)
 
-    def _read_state(self):
+    def _read_state(self, marked_standing):
         try:
             state = self.window.get_full_property(self.wm_state, self.wm_state)
         except Exception:  # gone already
+            self.seen = self.seen or marked_standing
             return
         if state is not None and len(state.value) and state.value[0] == self.ICONIC:
             self.seen = True
