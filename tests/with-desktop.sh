@@ -175,13 +175,21 @@ case "${NURAPON_TEST_WM:-openbox}" in
 esac
 
 # Programs on this desktop show their widgets to the accessibility interface. Ready once the
-# accessibility bus has put its address on the screen, so that the first program started
-# finds it and does not have it started for itself.
+# accessibility bus has put its address on the screen, or (where it puts none there: under
+# weston, sway and the tests' own window manager) taken its name on the session bus, so that
+# the first program started and the tests that read the tree find it and do not have another
+# started for themselves. A loaded machine (a second suite beside this one) can hold it back for
+# seconds; a desktop where it never comes goes on without it.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 8>&- 9>&- &
 a11y_pid=$!
-for _ in $(seq 100); do
-    xprop -root AT_SPI_BUS 2>/dev/null | grep -q '=' && break
+a11y_ready() {
+    xprop -root AT_SPI_BUS 2>/dev/null | grep -q '=' && return 0
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true
+}
+a11y_deadline=$((SECONDS + 30))
+until a11y_ready || [ "$SECONDS" -ge "$a11y_deadline" ]; do
     sleep 0.05
 done
 
