@@ -37,6 +37,9 @@ constexpr int kDecorationTimeout = 500;
 // A display draws what it was sent within milliseconds; one that does not answer (a link gone
 // quiet) holds the end up no longer than this.
 constexpr int kLastFrameTimeout = 250;
+// The tick's pause ends asleep, taking no event: a wait for events, which wakes by a timer of
+// its own, could end that much late.
+constexpr int kPauseEnd = 2;
 
 }  // namespace
 
@@ -113,15 +116,18 @@ void DesktopBase::PumpEvents() {
     RaiseQueuedCloses();
 }
 
-void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milliseconds) {
+void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milliseconds,
+                                    std::optional<std::chrono::steady_clock::time_point> wakeAt) {
     const auto deadline = Now() + std::chrono::milliseconds(milliseconds);
     DispatchWindowSystemEvents();
     while (!done()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Now());
-        if (left.count() <= 0) {
+        const auto now = Now();
+        if (now >= deadline) {
             return;
         }
-        WaitForWindowSystemEvents(static_cast<int>(left.count()));
+        const auto until = wakeAt && *wakeAt > now ? std::min(deadline, *wakeAt) : deadline;
+        WaitForWindowSystemEvents(
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
     }
 }
 
@@ -180,6 +186,19 @@ void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
         WaitForWindowSystemEvents(
             static_cast<int>(std::chrono::ceil<milliseconds>(deadline - now).count()));
     }
+}
+
+// The tick's pause: what the tick set (the bar, the label's blink) is painted and sent to the
+// window system at its start, so it is on the screen for the whole pause; until the pause's
+// last milliseconds the window system's own events are let through as they come (a
+// compositor's, the window manager's, the paint of what a closed box uncovered), which runs no
+// handler of the program and takes no input; the pause ends asleep, on time.
+void DesktopBase::Sleep(std::uint32_t milliseconds) {
+    const auto end = Now() + std::chrono::milliseconds(milliseconds);
+    PaintNow();
+    AwaitWindowSystem([] { return false; }, static_cast<int>(milliseconds) - kPauseEnd);
+    LookAgainAtEventsSetAside();
+    SleepUntil(end);
 }
 
 // The box's style is decoded here once, with its least width at the desktop's resolution; an
@@ -370,17 +389,21 @@ int DesktopBase::WindowState() {
 // it is seen once the window manager shows the window whole again, from maximised once it has
 // given it back its own size. What follows a minimise (the goodbye's end) comes once the window
 // manager shows the window minimised, so that the minimise is seen before the window goes.
+// Where the window system does not say when a change has reached the screen, the change is
+// given the time it takes there.
 void DesktopBase::SetWindowState(int state) {
     const NativeWindowState wanted = state == kStateNormal      ? NativeWindowState::Normal
                                      : state == kStateMinimized ? NativeWindowState::Minimised
                                                                 : NativeWindowState::Maximised;
-    const bool restoring =
-        wanted == NativeWindowState::Normal && NativeState() != NativeWindowState::Normal;
+    const NativeWindowState was = NativeState();
     SetNativeState(wanted);
-    if (restoring) {
-        AwaitWindowSystem([this] { return ShownNormal(); }, kRestoreTimeout);
+    const auto seenBy =
+        Now() + (was != wanted ? UnseenStateChange(was, wanted) : std::chrono::milliseconds(0));
+    const auto shown = [this, seenBy](bool there) { return there && Now() >= seenBy; };
+    if (wanted == NativeWindowState::Normal && was != NativeWindowState::Normal) {
+        AwaitWindowSystem([&] { return shown(ShownNormal()); }, kRestoreTimeout, seenBy);
     } else if (wanted == NativeWindowState::Minimised) {
-        AwaitWindowSystem([this] { return ShownMinimised(); }, kMinimiseTimeout);
+        AwaitWindowSystem([&] { return shown(ShownMinimised()); }, kMinimiseTimeout, seenBy);
     }
 }
 

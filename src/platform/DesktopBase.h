@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/Desktop.h"
 #include "platform/MessageStyle.h"
@@ -55,14 +56,15 @@ struct ControlPixels {
 // pixels, the centring at the first show, the message box's style, least width and answers,
 // the bar's range, the random source, the WindowState and MousePointer values with the wait
 // for a restore, the button's focus when it is enabled again, the directories' buffer rules,
-// the close requests that wait for the event loop, the delivery of events to the handlers and
-// the failure report. A backend derives from it and provides only the native primitives
-// below, in device pixels.
+// the close requests that wait for the event loop, the tick's pause, the delivery of events to
+// the handlers and the failure report. A backend derives from it and provides only the native
+// primitives below, in device pixels.
 class DesktopBase : public Desktop {
 public:
     explicit DesktopBase(const WindowDesign& design);
 
     int ShowMessage(std::string_view text, int style) final;
+    void Sleep(std::uint32_t milliseconds) final;
     void PumpEvents() final;
     void Show() final;
 
@@ -121,8 +123,10 @@ protected:
     // The event loop's answer to PostWake.
     void Wake();
     // Lets the window system's own events through, running no handler of the program, until
-    // done() holds or the time is up; between its events the program sleeps.
-    void AwaitWindowSystem(const std::function<bool()>& done, int milliseconds);
+    // done() holds or the time is up; between its events the program sleeps, and wakes by
+    // itself at wakeAt, where done() may hold by the clock alone.
+    void AwaitWindowSystem(const std::function<bool()>& done, int milliseconds,
+                           std::optional<std::chrono::steady_clock::time_point> wakeAt = {});
 
     // The native primitives.
     // The clock that the waits for the window system count by.
@@ -159,6 +163,13 @@ protected:
     [[nodiscard]] virtual bool ShownNormal() = 0;
     // Whether the window manager shows the window minimised (or has taken it off the screen).
     [[nodiscard]] virtual bool ShownMinimised() = 0;
+    // How long a change between the states takes to reach the screen where the window system
+    // says nothing when it has (Wine: the X window manager's iconify and de-iconify); none where
+    // ShownNormal and ShownMinimised tell.
+    [[nodiscard]] virtual std::chrono::milliseconds UnseenStateChange(NativeWindowState /*from*/,
+                                                                      NativeWindowState /*to*/) {
+        return std::chrono::milliseconds(0);
+    }
     virtual void SetBusyPointer(bool busy) = 0;
     // The button enabled or disabled; a disabled button loses the focus, as every toolkit has it.
     virtual void EnableButton(bool enabled) = 0;
@@ -178,6 +189,17 @@ protected:
     // Sleeps until the window system has an event for the program or the time is up, then
     // dispatches the window system's own events as above.
     virtual void WaitForWindowSystemEvents(int milliseconds) = 0;
+    // Paints the shown window and its controls now, as they stand, and sends the drawing to
+    // the window system without waiting for it to be drawn; nothing where the window is not
+    // shown.
+    virtual void PaintNow() = 0;
+    // After a wait for the window system: input that came during it, which the toolkit set
+    // aside, is looked at again when the event loop next runs.
+    virtual void LookAgainAtEventsSetAside() {}
+    // Sleeps until then, by the clock of Now(), taking no event at all.
+    virtual void SleepUntil(std::chrono::steady_clock::time_point end) {
+        std::this_thread::sleep_until(end);
+    }
     // Has the event loop call Wake() when it next runs, after the events already pending.
     virtual void PostWake() = 0;
     // The paths in the ANSI code page's bytes.

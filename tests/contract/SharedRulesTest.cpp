@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "CountingEvents.h"
 #include "MemoryDesktop.h"
 #include "launcher/Form1.h"
 #include "launcher/Form1Design.h"
@@ -32,6 +33,20 @@ TEST(SharedRulesTest, AStateChangeReturnsOnceTheWindowManagerShowsIt) {
         desktop.SetWindowState(c.to);
         EXPECT_TRUE(desktop.StateChangeShown()) << "from state " << c.from << " to " << c.to;
         EXPECT_EQ(desktop.WindowState(), c.to);
+    }
+}
+
+// Where the window system says nothing when a minimise or a restore from it has reached the
+// screen, each is given the time it takes there, and no longer: the wait wakes at that time.
+TEST(SharedRulesTest, AStateChangeTheWindowSystemDoesNotTellIsGivenItsTime) {
+    MemoryDesktop desktop(launcher::kForm1Design);
+    desktop.unseenIconify = std::chrono::milliseconds(250);
+    desktop.Show();
+    for (const int state : {platform::kStateMinimized, platform::kStateNormal}) {
+        const auto start = desktop.Elapsed();
+        desktop.SetWindowState(state);
+        EXPECT_EQ((desktop.Elapsed() - start).count(), 250) << "to state " << state;
+        EXPECT_EQ(desktop.WindowState(), state);
     }
 }
 
@@ -161,6 +176,25 @@ public:
     void Command1_Click() override {}
     void Form_QueryUnload(std::int16_t& /*cancel*/, std::int16_t /*unloadMode*/) override {}
 };
+
+// The tick's pause: what the tick set is painted at its start, input that arrives stays queued
+// until the next pump, and the pause lasts its time on the window system's clock, its waits
+// for events included.
+TEST(SharedRulesTest, TheTicksPausePaintsFirstHoldsInputBackAndLastsItsTime) {
+    MemoryDesktop desktop(launcher::kForm1Design);
+    testing_desktop::CountingEvents events;
+    desktop.Attach(events);
+    desktop.Show();
+    const int paints = desktop.Shown().paints;
+    const auto start = desktop.Elapsed();
+    desktop.Arrive(MemoryDesktop::Input::Enter);
+    desktop.Sleep(100);
+    EXPECT_EQ(desktop.Shown().paints, paints + 1);
+    EXPECT_EQ(events.clicks, 0) << "a handler ran during the pause";
+    EXPECT_EQ((desktop.Elapsed() - start).count(), 100);
+    desktop.PumpEvents();
+    EXPECT_EQ(events.clicks, 1);
+}
 
 // The goodbye's last frame reaches the screen before the end; an end asked for from outside
 // (logging off, a task manager) waits for nothing.

@@ -39,9 +39,12 @@ void MemoryDesktop::ShowFrame(const platform::PixelFrame& frame) {
     shown_ = frame;
 }
 
-void MemoryDesktop::Sleep(std::uint32_t milliseconds) {
-    screen_.sleptMilliseconds += milliseconds;
-    clock_ += std::chrono::milliseconds(milliseconds);
+void MemoryDesktop::PaintNow() {
+    screen_.paints += screen_.windowShown ? 1 : 0;
+}
+
+void MemoryDesktop::SleepUntil(std::chrono::steady_clock::time_point end) {
+    clock_ = std::max(clock_, std::chrono::ceil<std::chrono::milliseconds>(end.time_since_epoch()));
 }
 
 std::unique_ptr<platform::FileSystemObject> MemoryDesktop::CreateFileSystemObject() {

@@ -34,7 +34,6 @@ public:
 
     explicit MemoryDesktop(const platform::WindowDesign& design);
 
-    void Sleep(std::uint32_t milliseconds) override;
     std::unique_ptr<platform::FileSystemObject> CreateFileSystemObject() override;
     void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
@@ -60,7 +59,6 @@ public:
         std::optional<platform::MessageStyle> box;
         bool boxMinimised = false;
         int paints = 0;
-        std::uint32_t sleptMilliseconds = 0;
         std::vector<std::string> started;
     };
     [[nodiscard]] const Screen& Shown() const { return screen_; }
@@ -92,6 +90,9 @@ public:
         bool keepsPlace = false;
     };
     std::optional<WindowManager> windowManager;
+    // How long a change to or from minimised takes to reach the screen unseen, the window
+    // system saying nothing when it has (Wine's).
+    std::chrono::milliseconds unseenIconify{0};
     // The time the window system's clock has run, waits and pauses included.
     [[nodiscard]] std::chrono::milliseconds Elapsed() const { return clock_; }
     // Every frame the window has shown, in order.
@@ -120,6 +121,12 @@ protected:
     void SetNativeState(platform::NativeWindowState state) override;
     [[nodiscard]] bool ShownNormal() override;
     [[nodiscard]] bool ShownMinimised() override;
+    [[nodiscard]] std::chrono::milliseconds UnseenStateChange(
+        platform::NativeWindowState from, platform::NativeWindowState to) override {
+        const bool iconify = from == platform::NativeWindowState::Minimised ||
+                             to == platform::NativeWindowState::Minimised;
+        return iconify ? unseenIconify : std::chrono::milliseconds(0);
+    }
     void SetBusyPointer(bool busy) override { screen_.busyPointer = busy; }
     void EnableButton(bool enabled) override;
     // The shown window is the active one while no box of its own is over it.
@@ -132,6 +139,8 @@ protected:
     void DispatchPendingEvents() override;
     void DispatchWindowSystemEvents() override;
     void WaitForWindowSystemEvents(int milliseconds) override;
+    void PaintNow() override;
+    void SleepUntil(std::chrono::steady_clock::time_point end) override;
     void PostWake() override { wakes_ += 1; }
     [[nodiscard]] std::string WindowsDirectory() override { return windowsDirectory; }
     [[nodiscard]] std::string SystemDirectory() override { return systemDirectory; }

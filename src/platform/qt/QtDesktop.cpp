@@ -8,12 +8,10 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "platform/Values.h"
@@ -32,8 +30,6 @@ constexpr auto kOnlyTheWindowSystem =
 constexpr int kMostMargin = 32767;
 // The pause's last milliseconds are slept through: the event loop's timers wake to the
 // millisecond only.
-constexpr auto kPauseEnd = std::chrono::milliseconds(2);
-
 // Receives the event that PostWake posts.
 class WakeReceiver final : public QObject {
 public:
@@ -150,8 +146,14 @@ void QtDesktop::RunEventLoop() {
     QApplication::exec();
 }
 
+// While only the window system's own events are let through (as the window opens, and in a
+// tick's pause), Qt sets a close request aside (WM_DELETE_WINDOW counts as input), and its event
+// loop looks there again only when the display sends something new: an event sent to our own
+// window makes the next full pass of the event loop take the request.
 void QtDesktop::LookAgainAtEventsSetAside() {
-    x11_.SendWindowAnEvent(window_->winId());
+    if (window_->isVisible()) {
+        x11_.SendWindowAnEvent(window_->winId());
+    }
 }
 
 void QtDesktop::PostWake() {
@@ -179,19 +181,11 @@ std::optional<BoxAnswer> QtDesktop::ShowBox(std::string_view text, const Message
     return ShowMessageBox(window_.get(), text, style);
 }
 
-// What the tick set (the bar, the label's blink) reaches the screen at the start of its pause:
-// the window is painted and the drawing sent to the display now; until the pause's end the
-// window system's own events are let through as they come (a compositor's, the window
-// manager's), which runs no handler of the program.
-void QtDesktop::Sleep(std::uint32_t milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+void QtDesktop::PaintNow() {
     if (window_->isVisible()) {
         window_->repaint();
         x11_.Flush();
-        AwaitWindowSystem([] { return false; }, static_cast<int>(milliseconds - kPauseEnd.count()));
-        LookAgainAtEventsSetAside();
     }
-    std::this_thread::sleep_until(end);
 }
 
 std::unique_ptr<FileSystemObject> QtDesktop::CreateFileSystemObject() {

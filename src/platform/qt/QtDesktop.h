@@ -30,7 +30,6 @@ public:
     QtDesktop(const QtDesktop&) = delete;
     QtDesktop& operator=(const QtDesktop&) = delete;
 
-    void Sleep(std::uint32_t milliseconds) override;
     std::unique_ptr<FileSystemObject> CreateFileSystemObject() override;
     void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
@@ -65,6 +64,8 @@ protected:
     void DispatchPendingEvents() override;
     void DispatchWindowSystemEvents() override;
     void WaitForWindowSystemEvents(int milliseconds) override;
+    void PaintNow() override;
+    void LookAgainAtEventsSetAside() override;
     void PostWake() override;
     [[nodiscard]] std::string WindowsDirectory() override;
     [[nodiscard]] std::string SystemDirectory() override;
@@ -75,11 +76,6 @@ protected:
 
 private:
     class WindowWatch;
-    // While only the window system's own events are let through (as the window opens, and in
-    // a tick's pause), Qt sets a close request aside (WM_DELETE_WINDOW counts as input), and
-    // its event loop looks there again only when the display sends something new: an event
-    // sent to our own window makes the next full pass of the event loop take the request.
-    void LookAgainAtEventsSetAside();
     // What the window manager's frame adds to the client area, as Qt reports it.
     [[nodiscard]] QMargins FrameMargins() const;
     [[nodiscard]] QPoint Inside() const;

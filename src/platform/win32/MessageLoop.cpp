@@ -2,9 +2,6 @@
 // after windows.h, which it needs
 #include <dwmapi.h>
 
-#include <algorithm>
-#include <chrono>
-
 #include "platform/Values.h"
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/WindowProcedure.h"
@@ -138,21 +135,18 @@ void Win32Desktop::DispatchPendingEvents() {
 }
 
 // Only the messages other threads and processes send, which Windows delivers to the window
-// procedure while the queue is looked at; posted messages and input stay queued.
+// procedure while the queue is looked at, and the paint of what has been uncovered or changed;
+// posted messages and input stay queued.
 void Win32Desktop::DispatchWindowSystemEvents() {
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) != FALSE) {
+        DispatchMessageW(&message);
+    }
 }
 
-// A restore from minimised under Wine is over by its time, not by a message: the wait wakes
-// for that time too.
 void Win32Desktop::WaitForWindowSystemEvents(int milliseconds) {
-    const unsigned long long now = GetTickCount64();
-    const unsigned long long deiconified = restoredFromIconAt_ + kWineDeiconifyTime;
-    if (restoredFromIconAt_ != 0 && deiconified > now) {
-        milliseconds = std::min(milliseconds, static_cast<int>(deiconified - now));
-    }
-    MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(milliseconds), QS_SENDMESSAGE, 0);
+    MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(milliseconds), QS_PAINT | QS_SENDMESSAGE, 0);
     DispatchWindowSystemEvents();
 }
 
@@ -160,28 +154,11 @@ void Win32Desktop::PostWake() {
     PostMessageW(window_, kWakeMessage, 0, 0);
 }
 
-// The tick's pause: what the tick set is painted and on the screen for the whole of it. The
-// window and its controls are painted now, the compositor is given the frame, and until the
-// pause ends only their paint and the messages other threads and processes send are let
-// through: nothing posted, no input, no handler.
-void Win32Desktop::Sleep(std::uint32_t milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+// The window and its controls painted now, and the compositor given the frame.
+void Win32Desktop::PaintNow() {
     RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     GdiFlush();
     DwmFlush();
-    while (true) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return;
-        }
-        MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(left.count()), QS_PAINT | QS_SENDMESSAGE, 0);
-        DispatchWindowSystemEvents();
-        MSG message;
-        while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) != FALSE) {
-            DispatchMessageW(&message);
-        }
-    }
 }
 
 }  // namespace platform::win32

@@ -244,30 +244,28 @@ void Win32Desktop::SetNativeState(NativeWindowState state) {
     if (IsWindowVisible(window_) == FALSE && NativeState() == state) {
         return;
     }
-    if (state == NativeWindowState::Normal && IsIconic(window_) != FALSE && UnderWine()) {
-        restoredFromIconAt_ = GetTickCount64();
-    }
-    if (state == NativeWindowState::Minimised && IsIconic(window_) == FALSE && UnderWine()) {
-        minimisedAt_ = GetTickCount64();
-    }
     ::ShowWindow(window_, state == NativeWindowState::Minimised ? SW_MINIMIZE
                           : state == NativeWindowState::Normal  ? SW_RESTORE
                                                                 : SW_MAXIMIZE);
 }
 
-// Under Wine the window is normal for Windows at once, and Wine says nothing when the X window
-// manager has shown it again: a restore from minimised is given the time the window manager's
-// de-iconify takes (openbox: 100 to 150 ms; the goodbye's shrink, 30 ms in all, showed none
-// of its steps before it).
 bool Win32Desktop::ShownNormal() {
-    const bool normal = IsWindowVisible(window_) != FALSE && IsIconic(window_) == FALSE &&
-                        IsZoomed(window_) == FALSE;
-    return normal && GetTickCount64() - restoredFromIconAt_ >= kWineDeiconifyTime;
+    return IsWindowVisible(window_) != FALSE && IsIconic(window_) == FALSE &&
+           IsZoomed(window_) == FALSE;
 }
 
-// The same for a minimise under Wine: the X window manager's iconify is given its time.
 bool Win32Desktop::ShownMinimised() {
-    return IsIconic(window_) != FALSE && GetTickCount64() - minimisedAt_ >= kWineDeiconifyTime;
+    return IsIconic(window_) != FALSE;
+}
+
+// Under Wine the window is minimised or normal for Windows at once, and Wine says nothing when
+// the X window manager has iconified it or shown it again: such a change is given the time the
+// window manager's iconify and de-iconify take (openbox: 100 to 150 ms; the goodbye's shrink,
+// 30 ms in all, showed none of its steps before the de-iconify's end).
+std::chrono::milliseconds Win32Desktop::UnseenStateChange(NativeWindowState from,
+                                                          NativeWindowState to) {
+    const bool iconify = from == NativeWindowState::Minimised || to == NativeWindowState::Minimised;
+    return iconify && UnderWine() ? kWineIconifyTime : std::chrono::milliseconds(0);
 }
 
 void Win32Desktop::SetBusyPointer(bool busy) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +26,6 @@ public:
     Win32Desktop(const Win32Desktop&) = delete;
     Win32Desktop& operator=(const Win32Desktop&) = delete;
 
-    void Sleep(std::uint32_t milliseconds) override;
     std::unique_ptr<FileSystemObject> CreateFileSystemObject() override;
     void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
@@ -51,6 +51,8 @@ protected:
     void SetNativeState(NativeWindowState state) override;
     [[nodiscard]] bool ShownNormal() override;
     [[nodiscard]] bool ShownMinimised() override;
+    [[nodiscard]] std::chrono::milliseconds UnseenStateChange(NativeWindowState from,
+                                                              NativeWindowState to) override;
     void SetBusyPointer(bool busy) override;
     void EnableButton(bool enabled) override;
     [[nodiscard]] bool WindowActive() override;
@@ -61,6 +63,7 @@ protected:
     void DispatchPendingEvents() override;
     void DispatchWindowSystemEvents() override;
     void WaitForWindowSystemEvents(int milliseconds) override;
+    void PaintNow() override;
     void PostWake() override;
     [[nodiscard]] std::string WindowsDirectory() override;
     [[nodiscard]] std::string SystemDirectory() override;
@@ -93,13 +96,9 @@ private:
     int placedWidth_ = 0;
     int placedHeight_ = 0;
     int sizeRestoresLeft_ = 0;
-    // When a restore from minimised, or a minimise, under Wine was asked for
-    // (GetTickCount64), or 0.
     // The time the X window manager's de-iconify or iconify is given under Wine (see
-    // ShownNormal, ShownMinimised).
-    static constexpr unsigned long long kWineDeiconifyTime = 250;
-    unsigned long long restoredFromIconAt_ = 0;
-    unsigned long long minimisedAt_ = 0;
+    // UnseenStateChange).
+    static constexpr std::chrono::milliseconds kWineIconifyTime{250};
     bool placing_ = false;
     bool busyPointer_ = false;
     bool closeFromUser_ = false;
