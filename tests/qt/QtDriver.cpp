@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QScreen>
@@ -39,6 +40,10 @@ namespace {
 
 using contract::BoxAction;
 using contract::Closer;
+
+// How long a box may take to show again after a minimise, and to go after its last action.
+constexpr int kMinimiseBound = 5000;
+constexpr int kLeftShowingBound = 10000;
 
 class QtDriver final : public contract::BackendDriver {
 public:
@@ -90,13 +95,26 @@ public:
             QCoreApplication::processEvents();
         }
     }
+    // A box that its last action leaves showing fails its case, with what it showed as, and is
+    // then put away, where it would hold the whole suite up until its time ran out.
     void WhileBoxShows(std::function<void()> action) override {
         auto* poll = new QTimer(&Window());
         QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
-            if (QApplication::activeModalWidget() != nullptr) {
-                poll->stop();
-                action();
+            auto* const box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
             }
+            poll->stop();
+            poll->deleteLater();
+            action();
+            QTimer::singleShot(kLeftShowingBound, box, [box] {
+                if (box->isVisible()) {
+                    ADD_FAILURE() << "the box still shows after its last action (minimised: "
+                                  << box->isMinimized() << ", active: " << box->isActiveWindow()
+                                  << ")";
+                    box->done(QDialog::Rejected);
+                }
+            });
         });
         poll->start(20);
     }
@@ -144,7 +162,7 @@ private:
     static platform::qt::LauncherWindow& Window() { return TheDesktop().Window(); }
     // Asks the window manager to minimise the box, as its title bar's button does (ICCCM's
     // WM_CHANGE_STATE to the root), and waits until the box has been minimised and shows
-    // again, for a second at most.
+    // again, for five seconds at most (a loaded machine under the sanitizers).
     static void Minimise(QWidget* box) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t* const connection = x11 != nullptr ? x11->connection() : nullptr;
@@ -173,7 +191,7 @@ private:
         QElapsedTimer waited;
         waited.start();
         bool minimised = false;
-        while (waited.elapsed() < 1000 && (!minimised || box->isMinimized())) {
+        while (waited.elapsed() < kMinimiseBound && (!minimised || box->isMinimized())) {
             minimised = minimised || box->isMinimized();
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         }
