@@ -44,6 +44,8 @@ using contract::Closer;
 // How long a box may take to show again after a minimise, and to go after its last action.
 constexpr int kMinimiseBound = 5000;
 constexpr int kLeftShowingBound = 10000;
+// How long a box may take to be shown and made active before it is acted on all the same.
+constexpr int kActivationBound = 2000;
 
 class QtDriver final : public contract::BackendDriver {
 public:
@@ -95,13 +97,29 @@ public:
             QCoreApplication::processEvents();
         }
     }
-    // A box that its last action leaves showing fails its case, with what it showed as, and is
-    // then put away, where it would hold the whole suite up until its time ran out.
+    // The action runs once the box is on the screen and active, as a person sees it: a box
+    // is the active modal widget from the start of its show, and a timer can fire inside the
+    // show (a call of Qt's own that waits in an event loop), where an answer is taken (its
+    // button clicked) but cannot end the box's event loop, which has yet to start (a bare
+    // Debian 13: the box stayed, with the answer clicked). A box never made active is acted on
+    // after two seconds. A box that its last action leaves showing fails its case, with what it
+    // showed as, and is then put away, where it would hold the whole suite up until its time ran
+    // out.
     void WhileBoxShows(std::function<void()> action) override {
         auto* poll = new QTimer(&Window());
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
+        auto* const seen = new QElapsedTimer;
+        QObject::connect(poll, &QTimer::destroyed, [seen] { delete seen; });
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, action = std::move(action)] {
             auto* const box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (box == nullptr) {
+                return;
+            }
+            if (!seen->isValid()) {
+                seen->start();
+            }
+            const QWindow* const handle = box->windowHandle();
+            const bool inSight = box->isActiveWindow() && handle != nullptr && handle->isExposed();
+            if (!inSight && seen->elapsed() < kActivationBound) {
                 return;
             }
             poll->stop();
