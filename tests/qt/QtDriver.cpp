@@ -107,33 +107,34 @@ public:
     // out.
     void WhileBoxShows(std::function<void()> action) override {
         auto* poll = new QTimer(&Window());
-        auto* const seen = new QElapsedTimer;
-        QObject::connect(poll, &QTimer::destroyed, [seen] { delete seen; });
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, action = std::move(action)] {
-            auto* const box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                return;
-            }
-            if (!seen->isValid()) {
-                seen->start();
-            }
-            const QWindow* const handle = box->windowHandle();
-            const bool inSight = box->isActiveWindow() && handle != nullptr && handle->isExposed();
-            if (!inSight && seen->elapsed() < kActivationBound) {
-                return;
-            }
-            poll->stop();
-            poll->deleteLater();
-            action();
-            QTimer::singleShot(kLeftShowingBound, box, [box] {
-                if (box->isVisible()) {
-                    ADD_FAILURE() << "the box still shows after its last action (minimised: "
-                                  << box->isMinimized() << ", active: " << box->isActiveWindow()
-                                  << ")";
-                    box->done(QDialog::Rejected);
+        QObject::connect(
+            poll, &QTimer::timeout, poll,
+            [poll, seen = QElapsedTimer(), action = std::move(action)]() mutable {
+                auto* const box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (box == nullptr) {
+                    return;
                 }
+                if (!seen.isValid()) {
+                    seen.start();
+                }
+                const QWindow* const handle = box->windowHandle();
+                const bool inSight =
+                    box->isActiveWindow() && handle != nullptr && handle->isExposed();
+                if (!inSight && seen.elapsed() < kActivationBound) {
+                    return;
+                }
+                poll->stop();
+                poll->deleteLater();
+                action();
+                QTimer::singleShot(kLeftShowingBound, box, [box] {
+                    if (box->isVisible()) {
+                        ADD_FAILURE()
+                            << "the box still shows after its last action (minimised: "
+                            << box->isMinimized() << ", active: " << box->isActiveWindow() << ")";
+                        box->done(QDialog::Rejected);
+                    }
+                });
             });
-        });
         poll->start(20);
     }
     bool BoxShowing() override {
