@@ -309,6 +309,26 @@ ControlPixels DesktopBase::LayOutControls() const {
     };
 }
 
+PixelFrame DesktopBase::Frame() {
+    const PixelFrame client = ClientArea();
+    const PixelMargins margins = Decoration();
+    const PixelSize counted = CountedDecoration(
+        {margins.left + margins.right, margins.top + margins.bottom});
+    return {client.left - margins.left, client.top - margins.top, client.width + counted.width,
+            client.height + counted.height};
+}
+
+PixelFrame DesktopBase::SetFrame(const PixelFrame& frame) {
+    const PixelMargins margins = Decoration();
+    const PixelSize counted = CountedDecoration(
+        {margins.left + margins.right, margins.top + margins.bottom});
+    const PixelSize client{std::max(1, frame.width - counted.width),
+                           std::max(1, frame.height - counted.height)};
+    SetClientArea(
+        {frame.left + margins.left, frame.top + margins.top, client.width, client.height});
+    return {frame.left, frame.top, client.width + counted.width, client.height + counted.height};
+}
+
 PixelSize DesktopBase::CountedDecoration(PixelSize reported) const {
     const ControlPixels controls = LayOutControls();
     const auto right = [](const PixelFrame& f) { return f.left + f.width; };

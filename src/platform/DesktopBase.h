@@ -29,6 +29,16 @@ struct FrameAnswers {
     friend bool operator==(const FrameAnswers&, const FrameAnswers&) = default;
 };
 
+// What a window manager's frame adds around the client area on each side (its title bar, its
+// border, an X border), in device pixels.
+struct PixelMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const PixelMargins&, const PixelMargins&) = default;
+};
+
 // The window's outer frame, title bar and border included, in device pixels.
 struct PixelFrame {
     int left = 0;
@@ -134,10 +144,14 @@ protected:
         return std::chrono::steady_clock::now();
     }
     [[nodiscard]] virtual int PixelsPerInch() const = 0;
-    [[nodiscard]] virtual PixelFrame Frame() = 0;
-    // Asks for the frame and returns it as asked of the window system, which may keep a
-    // pixel of client area inside a frame too small for its decoration.
-    virtual PixelFrame SetFrame(const PixelFrame& frame) = 0;
+    // The client area, placed on the screen, as the window system last showed it.
+    [[nodiscard]] virtual PixelFrame ClientArea() = 0;
+    // The window manager's frame around it as the window system reports it; none before the
+    // window is framed.
+    [[nodiscard]] virtual PixelMargins Decoration() = 0;
+    // Asks for the client area at that place and size, in one change where the window system
+    // takes one.
+    virtual void SetClientArea(const PixelFrame& client) = 0;
     // How many times the window system has answered a change of the visible window's frame
     // so far (an X window manager's ConfigureNotify), where it carries changes out in its own
     // time; none where they are carried out at once. Where it answers, Frame() is the frame
@@ -216,6 +230,12 @@ protected:
     virtual void OnFailureReportShowing() {}
 
 private:
+    // The frame as the program counts it: the client area and the decoration counted, placed
+    // at the outer corner of the window manager's frame.
+    [[nodiscard]] PixelFrame Frame();
+    // Asks for the frame: the client area is what the counted decoration leaves of it, at
+    // least a pixel. Returns the frame as asked of the window system.
+    PixelFrame SetFrame(const PixelFrame& frame);
     [[noreturn]] void EndProgramNow() final;
     [[noreturn]] void ReportFailureAndEndNow(std::string_view error) final;
     template <typename Handler>

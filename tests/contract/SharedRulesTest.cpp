@@ -169,6 +169,20 @@ TEST(SharedRulesTest, TheDecorationCountedLeavesTheControlsInsideTheWorkingFrame
     }
 }
 
+// The same through a whole opening: under a compositor whose frame holds a shadow it does not
+// declare, the window opens at the working width as the program counts it, and its client
+// area holds the button and the label.
+TEST(SharedRulesTest, TheOpeningUnderAWideUndeclaredFrameKeepsTheControlsInside) {
+    MemoryDesktop desktop(launcher::kForm1Design);
+    desktop.decoration = {38, 59, 38, 38};
+    launcher::Form1 form(desktop);
+    form.Form_Load();
+    const platform::PixelFrame shown = desktop.RealisedFrame();
+    EXPECT_NEAR(desktop.Width(), 4770, 15);
+    EXPECT_GE(shown.width - 76, 301) << "the label cut at the right";
+    EXPECT_GE(shown.height - 97, 105) << "the label cut at the bottom";
+}
+
 // Handlers that let every close request unload the window.
 class Unloading final : public platform::FormEvents {
 public:

@@ -27,8 +27,8 @@ private:
 
 MemoryDesktop::MemoryDesktop(const platform::WindowDesign& design) : DesktopBase(design) {
     const platform::ControlPixels pixels = LayOutControls();
-    frame_ = {0, 0, pixels.clientWidth + 2 * kBorder,
-              pixels.clientHeight + kTitleBar + 2 * kBorder};
+    frame_ = {0, 0, pixels.clientWidth + decoration.left + decoration.right,
+              pixels.clientHeight + decoration.top + decoration.bottom};
     ShowFrame(frame_);
 }
 
@@ -75,19 +75,26 @@ void MemoryDesktop::SetProgressBar1Visible(bool visible) {
     screen_.barShown = visible;
 }
 
-// The client area keeps at least one pixel inside the frame. A window manager carries the
-// change out as its rules say, and shows it with its answers.
-platform::PixelFrame MemoryDesktop::SetFrame(const platform::PixelFrame& frame) {
-    const platform::PixelFrame asked{frame.left, frame.top, std::max(frame.width, 2 * kBorder + 1),
-                                     std::max(frame.height, kTitleBar + 2 * kBorder + 1)};
+platform::PixelFrame MemoryDesktop::ClientArea() {
+    return {shown_.left + decoration.left, shown_.top + decoration.top,
+            shown_.width - decoration.left - decoration.right,
+            shown_.height - decoration.top - decoration.bottom};
+}
+
+// The frame is the client area and the whole decoration around it. A window manager carries
+// the change out as its rules say, and shows it with its answers.
+void MemoryDesktop::SetClientArea(const platform::PixelFrame& client) {
+    const platform::PixelFrame asked{client.left - decoration.left, client.top - decoration.top,
+                                     client.width + decoration.left + decoration.right,
+                                     client.height + decoration.top + decoration.bottom};
     if (!windowManager || !screen_.windowShown) {
         frame_ = asked;
         ShowFrame(frame_);
-        return asked;
+        return;
     }
     const WindowManager& manager = *windowManager;
     if (!manager.answers) {
-        return asked;
+        return;
     }
     const platform::PixelFrame before = frame_;
     if (!manager.keepsPlace) {
@@ -96,8 +103,9 @@ platform::PixelFrame MemoryDesktop::SetFrame(const platform::PixelFrame& frame) 
     }
     frame_.width = manager.ownSize ? manager.ownSize->width : asked.width;
     frame_.height = manager.ownSize ? manager.ownSize->height
-                                    : std::max(asked.height,
-                                               manager.leastClientHeight + kTitleBar + 2 * kBorder);
+                                    : std::max(asked.height, manager.leastClientHeight +
+                                                                 decoration.top +
+                                                                 decoration.bottom);
     const int late = changesAnswered_++ == 0
                          ? std::max(manager.firstAnswerMilliseconds, manager.answerMilliseconds)
                          : manager.answerMilliseconds;
@@ -112,7 +120,6 @@ platform::PixelFrame MemoryDesktop::SetFrame(const platform::PixelFrame& frame) 
     for (int i = 0; i < manager.answersPerChange; ++i) {
         answersOnTheWay_.push_back({due, frame_});
     }
-    return asked;
 }
 
 std::optional<platform::FrameAnswers> MemoryDesktop::FrameAnswered() {

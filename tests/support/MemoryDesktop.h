@@ -62,8 +62,8 @@ public:
         std::vector<std::string> started;
     };
     [[nodiscard]] const Screen& Shown() const { return screen_; }
-    // The frame as the window system has carried it out; under a window manager, as it last
-    // showed it.
+    // The outer frame (the client area and the whole decoration) as the window system has
+    // carried it out; under a window manager, as it last showed it.
     [[nodiscard]] platform::PixelFrame RealisedFrame() const { return shown_; }
     // Whether a restore to the normal state, or a minimise, has been shown by the window
     // manager.
@@ -90,6 +90,9 @@ public:
         bool keepsPlace = false;
     };
     std::optional<WindowManager> windowManager;
+    // The window manager's frame around the client area, as it reports it: a title bar and a
+    // border, or wider (a compositor's shadow it does not declare).
+    platform::PixelMargins decoration{kBorder, kTitleBar + kBorder, kBorder, kBorder};
     // How long a change to or from minimised takes to reach the screen unseen, the window
     // system saying nothing when it has (Wine's).
     std::chrono::milliseconds unseenIconify{0};
@@ -110,8 +113,9 @@ protected:
     [[nodiscard]] std::chrono::steady_clock::time_point Now() const override {
         return std::chrono::steady_clock::time_point(clock_);
     }
-    [[nodiscard]] platform::PixelFrame Frame() override { return shown_; }
-    platform::PixelFrame SetFrame(const platform::PixelFrame& frame) override;
+    [[nodiscard]] platform::PixelFrame ClientArea() override;
+    [[nodiscard]] platform::PixelMargins Decoration() override { return decoration; }
+    void SetClientArea(const platform::PixelFrame& client) override;
     [[nodiscard]] std::optional<platform::FrameAnswers> FrameAnswered() override;
     [[nodiscard]] platform::PixelFrame ScreenFrame() override { return kScreen; }
     void MapWindow() override { screen_.windowShown = true; }

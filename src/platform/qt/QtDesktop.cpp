@@ -240,13 +240,13 @@ QPoint QtDesktop::Inside() const {
     return {margins.left(), margins.top()};
 }
 
-PixelSize QtDesktop::Decoration() const {
+PixelMargins QtDesktop::Decoration() {
     const QMargins margins = FrameMargins();
-    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
 }
 
 // The client area as the window system's answers last showed it; Qt's, before the first.
-QRect QtDesktop::ClientArea() const {
+QRect QtDesktop::AnsweredClientArea() const {
     if (!x11_.Present() || !window_->isVisible() || windowWatch_->Answers() == 0) {
         return window_->geometry();
     }
@@ -269,7 +269,7 @@ void QtDesktop::AdoptAnsweredSize() {
         return;
     }
     // A pixel off is a fractional scale's rounding, not a size of the manager's own.
-    const QSize answered = ClientArea().size();
+    const QSize answered = AnsweredClientArea().size();
     const QSize own = window_->size();
     if (!answered.isEmpty() && (std::abs(answered.width() - own.width()) > 1 ||
                                 std::abs(answered.height() - own.height()) > 1)) {
@@ -277,14 +277,9 @@ void QtDesktop::AdoptAnsweredSize() {
     }
 }
 
-// The frame as the program counts it: the client area and the decoration counted, placed at
-// the outer corner of the window manager's frame and of the X border.
-PixelFrame QtDesktop::Frame() {
-    const QRect client = ClientArea();
-    const QPoint inside = Inside();
-    const PixelSize counted = CountedDecoration(Decoration());
-    return {client.x() - inside.x(), client.y() - inside.y(), client.width() + counted.width,
-            client.height() + counted.height};
+PixelFrame QtDesktop::ClientArea() {
+    const QRect client = AnsweredClientArea();
+    return {client.x(), client.y(), client.width(), client.height()};
 }
 
 PixelFrame QtDesktop::ScreenFrame() {
@@ -299,13 +294,9 @@ std::optional<FrameAnswers> QtDesktop::FrameAnswered() {
     return FrameAnswers{windowWatch_->Answers()};
 }
 
-// Places the outer frame; the client area is what the window manager's frame leaves of it,
-// at least one pixel. The size is fixed, so the frame cannot be resized by dragging.
-PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
-    const QRect frame(requested.left, requested.top, requested.width, requested.height);
-    const PixelSize counted = CountedDecoration(Decoration());
-    const QSize clientSize(std::max(1, frame.width() - counted.width),
-                           std::max(1, frame.height() - counted.height));
+// The size is fixed, so the frame cannot be resized by dragging.
+void QtDesktop::SetClientArea(const PixelFrame& client) {
+    const QSize clientSize(client.width, client.height);
     // Painted once the window manager has answered (OnFramePlaced, Refresh), not before at a
     // size the screen does not show yet, nor again for the parts the answer exposes.
     window_->setUpdatesEnabled(false);
@@ -321,9 +312,9 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
     // area as the border's: the place asked of Qt is the border's width short.
     const int border = static_cast<int>(
         std::lround(windowWatch_->Answered().border / window_->devicePixelRatioF()));
-    const QPoint corner = frame.topLeft() - QPoint(border, border);
-    const QPoint inside = Inside();
-    window_->setGeometry(QRect(corner + inside, clientSize));
+    const QPoint place = QPoint(client.left, client.top) - QPoint(border, border);
+    const QPoint corner = place - Inside();
+    window_->setGeometry(QRect(place, clientSize));
     window_->setFixedSize(clientSize);
     // Where the frame Qt now reports is not at the place asked for (its decoration read before
     // the window manager framed the window, a late answer to an earlier change), the place is
@@ -333,8 +324,6 @@ PixelFrame QtDesktop::SetFrame(const PixelFrame& requested) {
         handle->setFramePosition(corner);
     }
     x11_.Flush();
-    return {requested.left, requested.top, clientSize.width() + counted.width,
-            clientSize.height() + counted.height};
 }
 
 // Painted at the next pass of the event loop, or at once by a Refresh that follows, at the size

@@ -41,8 +41,9 @@ public:
 
 protected:
     [[nodiscard]] int PixelsPerInch() const override;
-    [[nodiscard]] PixelFrame Frame() override;
-    PixelFrame SetFrame(const PixelFrame& frame) override;
+    [[nodiscard]] PixelFrame ClientArea() override;
+    [[nodiscard]] PixelMargins Decoration() override;
+    void SetClientArea(const PixelFrame& client) override;
     [[nodiscard]] std::optional<FrameAnswers> FrameAnswered() override;
     void OnFramePlaced() override;
     [[nodiscard]] PixelFrame ScreenFrame() override;
@@ -79,8 +80,8 @@ private:
     // What the window manager's frame adds to the client area, as Qt reports it.
     [[nodiscard]] QMargins FrameMargins() const;
     [[nodiscard]] QPoint Inside() const;
-    [[nodiscard]] PixelSize Decoration() const;
-    [[nodiscard]] QRect ClientArea() const;
+    // The client area as the window system's answers last showed it, in Qt's pixels.
+    [[nodiscard]] QRect AnsweredClientArea() const;
     void AdoptAnsweredSize();
 
     // First of all: from here on a signal ends the program.

@@ -159,17 +159,36 @@ void Win32Desktop::ExitNow(int status) {
     ExitProcess(static_cast<UINT>(status));
 }
 
-PixelFrame Win32Desktop::Frame() {
+PixelFrame Win32Desktop::WindowRect() const {
     RECT frame{};
     GetWindowRect(window_, &frame);
     return {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
 }
 
-PixelFrame Win32Desktop::SetFrame(const PixelFrame& frame) {
-    if (!Place(frame.left, frame.top, frame.width, frame.height)) {
+PixelFrame Win32Desktop::ClientArea() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    POINT corner{0, 0};
+    ClientToScreen(window_, &corner);
+    return {corner.x, corner.y, client.right - client.left, client.bottom - client.top};
+}
+
+// The window's non-client area: its caption and border, as Windows draws them.
+PixelMargins Win32Desktop::Decoration() {
+    const PixelFrame frame = WindowRect();
+    const PixelFrame client = ClientArea();
+    return {client.left - frame.left, client.top - frame.top,
+            frame.left + frame.width - (client.left + client.width),
+            frame.top + frame.height - (client.top + client.height)};
+}
+
+void Win32Desktop::SetClientArea(const PixelFrame& client) {
+    const PixelMargins margins = Decoration();
+    if (!Place(client.left - margins.left, client.top - margins.top,
+               client.width + margins.left + margins.right,
+               client.height + margins.top + margins.bottom)) {
         throw RuntimeError(std::string(resources::kWindowNotPlaced));
     }
-    return frame;
 }
 
 // The window's border is fixed: its size is the program's alone. Under Wine an X window
@@ -184,7 +203,7 @@ bool Win32Desktop::Place(int left, int top, int width, int height) {
     const BOOL placed =
         SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     placing_ = false;
-    const PixelFrame now = Frame();
+    const PixelFrame now = WindowRect();
     placedWidth_ = now.width;
     placedHeight_ = now.height;
     sizeRestoresLeft_ = kSizeRestores;

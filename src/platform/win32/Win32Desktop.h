@@ -41,8 +41,9 @@ public:
 
 protected:
     [[nodiscard]] int PixelsPerInch() const override { return dpi_; }
-    [[nodiscard]] PixelFrame Frame() override;
-    PixelFrame SetFrame(const PixelFrame& frame) override;
+    [[nodiscard]] PixelFrame ClientArea() override;
+    [[nodiscard]] PixelMargins Decoration() override;
+    void SetClientArea(const PixelFrame& client) override;
     [[nodiscard]] PixelFrame ScreenFrame() override;
     void MapWindow() override;
     [[nodiscard]] bool Exposed() override;
@@ -80,9 +81,11 @@ private:
     void CreateControls();
     // The controls' fonts and places at the window's resolution, again when it changes.
     void ScaleControls();
-    // Moves and sizes the window as the program does, and keeps that size (see SetFrame).
+    // The outer frame, as Windows has it.
+    [[nodiscard]] PixelFrame WindowRect() const;
+    // Moves and sizes the window as the program does, and keeps that size (see Place).
     [[nodiscard]] bool Place(int left, int top, int width, int height);
-    // A size the window took from outside, put back to the program's (see SetFrame).
+    // A size the window took from outside, put back to the program's (see Place).
     void KeepPlacedSize(unsigned flags, int width, int height);
 
     const WindowDesign& design_;
