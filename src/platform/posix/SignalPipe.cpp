@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/linux/LinuxCalls.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/posix/Signals.h"
 
 namespace platform::posix {
@@ -28,7 +28,7 @@ bool g_keptIgnored[std::size(kEndSignals)]{};  // NOLINT
 // which needs no resource of its own. Both are async-signal-safe.
 void SetGrace(long milliseconds) {
     if (g_posixTimer) {
-        linux_calls::SetAlarmTimer(milliseconds);
+        system_calls::SetAlarmTimer(milliseconds);
         return;
     }
     itimerval when{};
@@ -103,9 +103,9 @@ SignalPipe::SignalPipe() {
     ::signal(SIGPIPE, SIG_IGN);
     ::sigprocmask(SIG_UNBLOCK, &ours, nullptr);
 
-    g_posixTimer = linux_calls::CreateAlarmTimer(kGraceSignal);
+    g_posixTimer = system_calls::CreateAlarmTimer(kGraceSignal);
     int ends[2];
-    if (linux_calls::MakePipe(ends, O_NONBLOCK) == 0) {
+    if (system_calls::MakePipe(ends, O_NONBLOCK) == 0) {
         g_readEnd = ends[0];
         g_writeEnd = ends[1];
     }
@@ -119,7 +119,7 @@ SignalPipe::~SignalPipe() {
     ::signal(SIGPIPE, SIG_DFL);
     SetGrace(0);
     g_graceArmed = 0;
-    linux_calls::DeleteAlarmTimer();
+    system_calls::DeleteAlarmTimer();
     g_posixTimer = false;
     ::signal(kGraceSignal, SIG_DFL);
     if (g_readEnd >= 0) {

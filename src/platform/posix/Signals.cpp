@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "platform/Values.h"
-#include "platform/linux/LinuxCalls.h"
+#include "platform/posix/SystemCalls.h"
 
 namespace platform::posix {
 
@@ -26,7 +26,7 @@ void ResetSignalsToDefaults() {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int signal = 1; signal < NSIG; ++signal) {
         if (signal != SIGKILL && signal != SIGSTOP && ::signal(signal, SIG_DFL) == SIG_ERR) {
-            linux_calls::SetDefaultAction(signal);
+            system_calls::SetDefaultAction(signal);
         }
     }
 }

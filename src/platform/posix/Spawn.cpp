@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/LinuxCalls.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/posix/Signals.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration)
@@ -36,7 +36,7 @@ void Report(int end, int error) {
         ::_exit(127);
     }
     // Every descriptor above the standard three closes at the exec; the report pipe with them.
-    linux_calls::CloseOnExecFrom(3);
+    system_calls::CloseOnExecFrom(3);
     ResetSignalsToDefaults();
     ::execve(file, argv, envp);
     Report(report, errno);
@@ -96,7 +96,7 @@ void ForgetForPrograms(const std::string& name) {
 }
 
 const SpawnCalls& SystemSpawnCalls() {
-    static const SpawnCalls calls{::fork, linux_calls::MakePipe};
+    static const SpawnCalls calls{::fork, system_calls::MakePipe};
     return calls;
 }
 

@@ -11,7 +11,7 @@ namespace platform::posix {
 // The system calls a start makes that can fail for want of resources; a test puts its own in.
 struct SpawnCalls {
     pid_t (*fork)() = nullptr;
-    // A pipe closed on exec, as linux_calls::MakePipe makes it.
+    // A pipe closed on exec, as system_calls::MakePipe makes it.
     int (*pipe)(int ends[2], int flags) = nullptr;
 };
 const SpawnCalls& SystemSpawnCalls();

@@ -13,14 +13,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/linux/LinuxCalls.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/posix/Signals.h"
 
 namespace {
 
 // The program proper's path from this file's folder into the buffer, or false.
 bool BesideThisFile(char* program, std::size_t size) {
-    const std::size_t length = platform::linux_calls::OwnExecutable(program, size);
+    const std::size_t length = platform::system_calls::OwnExecutable(program, size);
     const char* slash =
         length > 0 ? static_cast<const char*>(memrchr(program, '/', length)) : nullptr;
     constexpr char kRelative[] = "/" NURAPON_PROGRAM_FROM_STARTER;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/LinuxCalls.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/xdg/ApplicationDatabase.h"
 #include "resources/CommandLine.h"
 
@@ -24,7 +24,7 @@ using Entry = ApplicationDatabase* (*)();
 // installed program's folder.
 std::string ModulePath() {
     std::array<char, 4096> own{};
-    const std::size_t length = linux_calls::OwnExecutable(own.data(), own.size());
+    const std::size_t length = system_calls::OwnExecutable(own.data(), own.size());
     std::string path = length > 0 ? std::string(own.data(), length)
                                   : std::string(NURAPON_INSTALLED_PROGRAM_FOLDER "/nurapon");
     path.erase(path.rfind('/') + 1);

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 
-// The calls the POSIX helpers make that only Linux has, apart from the portable rest: a port to
-// a BSD or macOS puts its own file beside this one.
-namespace platform::linux_calls {
+// The calls the POSIX helpers and the starter make that POSIX itself does not give, each system
+// its own way: Linux's are in linux/SystemCalls.cpp, and a port to a BSD or to macOS gives them
+// in a folder of its own.
+namespace platform::system_calls {
 
 // pipe(2) with O_CLOEXEC and, as asked, O_NONBLOCK on both ends at once; 0 or -1 with errno.
 int MakePipe(int ends[2], int flags);
@@ -24,4 +25,4 @@ void DeleteAlarmTimer();
 // The absolute path of the running program's own file into the buffer; its length, or 0.
 std::size_t OwnExecutable(char* buffer, std::size_t size);
 
-}  // namespace platform::linux_calls
+}  // namespace platform::system_calls

@@ -1,4 +1,4 @@
-#include "platform/linux/LinuxCalls.h"
+#include "platform/posix/SystemCalls.h"
 
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -7,7 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace platform::linux_calls {
+namespace platform::system_calls {
 namespace {
 
 // The signal handlers reach the timer, and nothing else does.
@@ -66,4 +66,4 @@ std::size_t OwnExecutable(char* buffer, std::size_t size) {
     return length > 0 && static_cast<std::size_t>(length) < size ? std::size_t(length) : 0;
 }
 
-}  // namespace platform::linux_calls
+}  // namespace platform::system_calls
