@@ -57,6 +57,7 @@ def one_start(program, env):
     result = {
         "sizes": len({w for w, _ in observer.sizes.get(frame, [])}),
         "width": width,
+        "whole": width == WORKING_WIDTH,
         "offset": [round(x + width / 2 - screen_width / 2), round(y + height / 2 - screen_height / 2)],
         "seconds": round(opening, 2),
     }

@@ -1,7 +1,8 @@
 """The opening and the goodbye under each window manager named, each on a desktop of its own
 (tests/with-desktop.sh), quiet and with every core busy: a Markdown table of the distinct frame
-widths, the final width, the offset from the screen's centre and the goodbye's minimise seen,
-n of m, for each program given (a build of another commit beside this one, for example).
+widths, the final width (held against the design's working width by each start,
+manager_starts.py), the offset from the screen's centre and the goodbye's minimise seen, n of
+m, for each program given (a build of another commit beside this one, for example).
 
   managers.py [--starts N] [--loaded] --program NAME=PATH [--program ...] WM [WM ...]"""
 
@@ -14,7 +15,6 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-WORKING_WIDTH = 318
 DRIFT = 25
 
 
@@ -44,7 +44,7 @@ def row(manager, name, loaded, results):
     whole = [r for r in results if "error" not in r]
     m = len(results)
     sizes = [r["sizes"] for r in whole]
-    at_width = sum(r["width"] == WORKING_WIDTH for r in whole)
+    at_width = sum(r["whole"] for r in whole)
     centred = sum(max(abs(v) for v in r["offset"]) <= DRIFT for r in whole)
     worst = max((max(abs(v) for v in r["offset"]) for r in whole), default=0)
     closed = [r for r in whole if "minimise_seen" in r]
