@@ -7,19 +7,12 @@ import subprocess
 import time
 import unittest
 
-from Xlib import X
-
-from nurapon_e2e.desktop import (READY, TITLE, WAIT, WORKING_WIDTH, Boxes, ConfigureObserver,
+from nurapon_e2e.desktop import (READY, TITLE, WORKING_WIDTH, Boxes, ConfigureObserver,
                                  MinimiseObserver, ProgramTest, ask_to_close, close_request,
-                                 program_path, wait_for, xdotool)
+                                 program_path, wait_for)
+from nurapon_e2e.roads import (G, Q1, Q2, Q3, Q4, Q5, T, close_request_during_a_run_from_the_chain,
+                               goodbye_from_a_minimised_window)
 
-Q1 = "終了していいですか？"
-Q2 = "本当に終了しますか？"
-Q3 = "もう一回ぐらいメモ帳を立ち上げてみませんか？"
-Q4 = "今ならキャンセルできます。閉じるのキャンセルしますか？"
-Q5 = "さようなら？"
-T = "ありがとうございます。ランチャーに戻ります。"
-G = "じゃーねー"
 YES, NO = "はい(Y)", "いいえ(N)"
 
 
@@ -58,23 +51,7 @@ class CloseTest(ProgramTest):
         self.assertEqual(self.programs.started(), [])
 
     def test_the_goodbye_from_a_minimised_window_is_seen_from_a_normal_one(self):
-        window = self.start()
-        xdotool("windowminimize", "--sync", str(window.id))
-        frame = self.display.frame_of(window).id
-        extents = window.get_full_property(self.display.x.intern_atom("_NET_FRAME_EXTENTS"),
-                                           X.AnyPropertyType).value
-        decoration_height = extents[2] + extents[3]
-        boxes = Boxes(self)
-        close_request(window)
-        for key in ("y", "y", "n", "n", "y"):
-            boxes.answer(key)
-        sizes = self.goodbye_sizes(boxes, frame)
-        # A window manager that animates the restore shows only the title bar as it does: the
-        # sizes that show some of the window are the shrink's.
-        widths = sorted(set(w for w, h in sizes if w < WORKING_WIDTH and h > decoration_height))
-        print(f"\nfrom the minimised window, {len(widths)} widths of the shrink seen: {widths}",
-              flush=True)
-        self.assertGreaterEqual(len(widths), 10, sizes)
+        goodbye_from_a_minimised_window(self, self.start(), Boxes(self))
 
     # A window manager that maximises the fixed window (fluxbox does; openbox keeps it): the
     # goodbye restores it and shrinks it from its normal size, every step seen, nothing larger.
@@ -137,22 +114,7 @@ class CloseTest(ProgramTest):
         self.assertIsNone(self.process.poll())
 
     def test_a_close_request_during_a_run_from_the_chain_starts_the_chain_again(self):
-        window = self.start()
-        boxes = Boxes(self)
-        close_request(window)
-        boxes.answer("y", Q1)
-        boxes.answer("y", Q2)
-        boxes.answer("y", Q3)
-        boxes.answer("Return", WAIT)
-        time.sleep(0.5)
-        close_request(window)
-        boxes.answer("y", Q1)  # nested, in the middle of the run
-        boxes.answer("y", Q2)
-        boxes.answer("n", Q3)
-        boxes.answer("n", Q4)
-        boxes.answer("y", Q5)
-        boxes.answer("Return", G)
-        self.assertEqual(self.exit_status(10), 0)
+        close_request_during_a_run_from_the_chain(self, self.start(), Boxes(self))
         self.assertEqual(self.programs.started(), [])
 
 

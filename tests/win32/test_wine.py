@@ -17,6 +17,8 @@ from nurapon_e2e.design import LABEL_BOTTOM
 from nurapon_e2e.desktop import (TITLE, Boxes, ConfigureObserver, Display,
                                  assert_blinks_once_in_four_ticks, close_request, press, wait_for,
                                  xdotool)
+from nurapon_e2e.roads import (close_request_during_a_run_from_the_chain,
+                               goodbye_from_a_minimised_window)
 
 EXE = sys.argv.pop(1)
 REPORT_START = sys.argv.pop(1)
@@ -100,35 +102,10 @@ class WineTest(unittest.TestCase):
     # The goodbye from a minimised window: restored, then shrunk in steps that show (once
     # only the restore's frames showed, and then the window was gone).
     def test_the_goodbye_from_a_minimised_window_is_seen_from_a_normal_one(self):
-        window = self.start()
-        frame = self.display.frame_of(window).id
-        xdotool("windowminimize", "--sync", str(window.id))
-        boxes = Boxes(self, readable=False)
-        close_request(window)
-        for key in ("y", "y", "n", "n", "y"):
-            boxes.answer(key)
-        with ConfigureObserver() as observer:
-            boxes.answer("Return")
-            self.assertEqual(self.process.wait(timeout=20), 0)
-        sizes = observer.sizes.get(frame, [])
-        # The title bar alone is the window manager's de-iconify; the sizes that show some of
-        # the window are the shrink's.
-        widths = sorted(set(w for w, h in sizes if h > 40))
-        print(f"\nfrom the minimised window, {len(widths)} widths of the shrink seen: {widths}",
-              flush=True)
-        self.assertGreaterEqual(len(widths), 10, sizes)
+        goodbye_from_a_minimised_window(self, self.start(), Boxes(self, readable=False))
 
     def test_a_close_request_during_a_run_from_the_chain_starts_the_chain_again(self):
-        window = self.start()
-        boxes = Boxes(self, readable=False)
-        close_request(window)
-        for key in ("y", "y", "y", "Return"):  # one more launch, please wait
-            boxes.answer(key)
-        time.sleep(1.0)
-        close_request(window)
-        for key in ("y", "y", "n", "n", "y", "Return"):  # the nested chain to its goodbye
-            boxes.answer(key)
-        self.assertEqual(self.process.wait(timeout=20), 0)
+        close_request_during_a_run_from_the_chain(self, self.start(), Boxes(self, readable=False))
         self.assertEqual(notepads(self.display), [])
 
     # The run's label shows on one tick in four, and each showing reaches the screen for its
