@@ -9,7 +9,13 @@ scripts/setup.sh test
 jobs=$(nproc)
 cmake --preset ci >/dev/null
 cmake --build --preset ci
-ctest --preset ci --parallel "$jobs" "$@"
+failed=0
+ctest --preset ci --parallel "$jobs" "$@" || failed=$?
+# What the tests that count the label's showings and the opening's sizes on the screen saw, for
+# the log, passed or not.
+grep -hE "the label showed|under load:" build/ci/Testing/Temporary/LastTest.log 2>/dev/null |
+    sed 's/^/pace: /' || true
+[ "$failed" -eq 0 ] || exit "$failed"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan --parallel "$jobs"
