@@ -312,16 +312,16 @@ ControlPixels DesktopBase::LayOutControls() const {
 PixelFrame DesktopBase::Frame() {
     const PixelFrame client = ClientArea();
     const PixelMargins margins = Decoration();
-    const PixelSize counted = CountedDecoration(
-        {margins.left + margins.right, margins.top + margins.bottom});
+    const PixelSize counted =
+        CountedDecoration({margins.left + margins.right, margins.top + margins.bottom});
     return {client.left - margins.left, client.top - margins.top, client.width + counted.width,
             client.height + counted.height};
 }
 
 PixelFrame DesktopBase::SetFrame(const PixelFrame& frame) {
     const PixelMargins margins = Decoration();
-    const PixelSize counted = CountedDecoration(
-        {margins.left + margins.right, margins.top + margins.bottom});
+    const PixelSize counted =
+        CountedDecoration({margins.left + margins.right, margins.top + margins.bottom});
     const PixelSize client{std::max(1, frame.width - counted.width),
                            std::max(1, frame.height - counted.height)};
     SetClientArea(

@@ -102,10 +102,10 @@ void MemoryDesktop::SetClientArea(const platform::PixelFrame& client) {
         frame_.top = asked.top;
     }
     frame_.width = manager.ownSize ? manager.ownSize->width : asked.width;
-    frame_.height = manager.ownSize ? manager.ownSize->height
-                                    : std::max(asked.height, manager.leastClientHeight +
-                                                                 decoration.top +
-                                                                 decoration.bottom);
+    frame_.height = manager.ownSize
+                        ? manager.ownSize->height
+                        : std::max(asked.height,
+                                   manager.leastClientHeight + decoration.top + decoration.bottom);
     const int late = changesAnswered_++ == 0
                          ? std::max(manager.firstAnswerMilliseconds, manager.answerMilliseconds)
                          : manager.answerMilliseconds;

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/posix/SystemCalls.h"
 #include "platform/posix/Signals.h"
+#include "platform/posix/SystemCalls.h"
 
 namespace platform::posix {
 namespace {

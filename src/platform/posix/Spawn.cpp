@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/SystemCalls.h"
 #include "platform/posix/Signals.h"
+#include "platform/posix/SystemCalls.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/posix/SystemCalls.h"
 #include "platform/posix/Signals.h"
+#include "platform/posix/SystemCalls.h"
 
 namespace {
 
