@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "launcher/Form1Design.h"
 #include "platform/Values.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/xdg/FreedesktopSystem.h"
 
 namespace {
 
@@ -94,7 +96,8 @@ int main(int argc, char** argv) {
             scripted.ClearTranscript();  // the harness's own record, not the program's
         });
     }
-    platform::qt::QtDesktop real(argc, argv, launcher::kForm1Design);
+    platform::qt::QtDesktop real(std::make_unique<platform::xdg::FreedesktopSystem>(), argc, argv,
+                                 launcher::kForm1Design);
     QuickDesktop desktop(real);
     launcher::Form1 form(desktop);
     real.Attach(form);

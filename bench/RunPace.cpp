@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "ForwardingDesktop.h"
@@ -13,6 +14,7 @@
 #include "launcher/Form1Design.h"
 #include "platform/Values.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/xdg/FreedesktopSystem.h"
 
 namespace {
 
@@ -58,7 +60,8 @@ public:
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-    platform::qt::QtDesktop real(argc, argv, launcher::kForm1Design);
+    platform::qt::QtDesktop real(std::make_unique<platform::xdg::FreedesktopSystem>(), argc, argv,
+                                 launcher::kForm1Design);
     PacedDesktop desktop(real);
     launcher::Form1 form(desktop);
     real.Attach(form);

@@ -43,13 +43,29 @@ constexpr int kPauseEnd = 2;
 
 }  // namespace
 
-DesktopBase::DesktopBase(const WindowDesign& design) : design_(design) {}
+DesktopBase::DesktopBase(const WindowDesign& design, std::unique_ptr<platform::System> system)
+    : design_(design), system_(std::move(system)) {}
 
 void DesktopBase::Run(FormEvents& events) {
     Attach(events);
     RaiseLoad();
     RunEventLoop();
     EndProgram();
+}
+
+void DesktopBase::Attach(FormEvents& events) {
+    events_ = &events;
+    if (std::exchange(closeRequestsWatched_, true)) {
+        return;
+    }
+    if (const std::optional<int> descriptor = system_->CloseRequestsDescriptor()) {
+        WatchReadable(*descriptor, [this] {
+            for (const std::int16_t mode : system_->TakeCloseRequests()) {
+                RaiseClose(mode);
+            }
+        });
+    }
+    system_->DeliverCloseRequestsToEventLoop();
 }
 
 template <typename Handler>
@@ -74,7 +90,7 @@ void DesktopBase::RaiseClick() {
 
 void DesktopBase::RaiseClose(std::int16_t unloadMode) {
     if (failing_) {
-        ExitNow(EXIT_FAILURE);
+        system_->EndProcess(EXIT_FAILURE);
     }
     const std::int16_t outer = std::exchange(closing_, unloadMode);
     RunHandler([this, unloadMode](FormEvents& events) { DeliverClose(*this, events, unloadMode); });
@@ -252,8 +268,8 @@ void DesktopBase::CentreOnScreen() {
 
 void DesktopBase::EndForDestroyedWindow() {
     std::fputs(std::string(resources::kWindowDestroyed).c_str(), stderr);
-    ExitNow(EXIT_FAILURE);
-    std::abort();  // a backend's ExitNow never returns
+    system_->EndProcess(EXIT_FAILURE);
+    std::abort();  // a System's EndProcess never returns
 }
 
 // Logging off and a task manager end the program at once, waiting for nothing; every other end
@@ -264,23 +280,23 @@ void DesktopBase::EndProgramNow() {
     if (!fromOutside) {
         AwaitPresented(kLastFrameTimeout);
     }
-    ExitNow(EXIT_SUCCESS);
-    std::abort();  // a backend's ExitNow never returns
+    system_->EndProcess(EXIT_SUCCESS);
+    std::abort();  // a System's EndProcess never returns
 }
 
 // One report in a stop box, then the failure status. A box that cannot be shown changes
 // nothing about the end.
 void DesktopBase::ReportFailureAndEndNow(std::string_view error) {
     failing_ = true;
-    OnFailureReportShowing();
+    system_->SetEndStatus(EXIT_FAILURE);
     std::string report(resources::kRuntimeErrorReport);
     report.append("\n\n").append(error);
     try {
         ShowMessage(report, kMbOk + kMbIconError);
     } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the end follows anyway
     }
-    ExitNow(EXIT_FAILURE);
-    std::abort();
+    system_->EndProcess(EXIT_FAILURE);
+    std::abort();  // a System's EndProcess never returns
 }
 
 int DesktopBase::ToPixels(float twips) const {
@@ -348,12 +364,20 @@ float DesktopBase::NextRandom() {
     return random_.Next();
 }
 
+std::unique_ptr<FileSystemObject> DesktopBase::CreateFileSystemObject() {
+    return system_->CreateFileSystemObject();
+}
+
+void DesktopBase::StartProgram(std::string_view name, int windowStyle) {
+    system_->StartProgram(name, windowStyle);
+}
+
 std::uint32_t DesktopBase::GetWindowsDirectoryA(char* buffer, std::uint32_t size) {
-    return WriteDirectory(WindowsDirectory(), buffer, size);
+    return WriteDirectory(system_->WindowsDirectory(), buffer, size);
 }
 
 std::uint32_t DesktopBase::GetSystemDirectoryA(char* buffer, std::uint32_t size) {
-    return WriteDirectory(SystemDirectory(), buffer, size);
+    return WriteDirectory(system_->SystemDirectory(), buffer, size);
 }
 
 float DesktopBase::Left() {

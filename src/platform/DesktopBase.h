@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/Desktop.h"
 #include "platform/MessageStyle.h"
 #include "platform/Random.h"
+#include "platform/System.h"
 #include "platform/WindowDesign.h"
 
 namespace platform {
@@ -67,11 +69,12 @@ struct ControlPixels {
 // the bar's range, the random source, the WindowState and MousePointer values with the wait
 // for a restore, the button's focus when it is enabled again, the directories' buffer rules,
 // the close requests that wait for the event loop, the tick's pause, the delivery of events to
-// the handlers and the failure report. A backend derives from it and provides only the native
-// primitives below, in device pixels.
+// the handlers, the close requests from outside and the failure report. A backend derives from
+// it and provides only the native primitives below, in device pixels; what the operating system
+// gives apart from the toolkit comes from the System it is given.
 class DesktopBase : public Desktop {
 public:
-    explicit DesktopBase(const WindowDesign& design);
+    DesktopBase(const WindowDesign& design, std::unique_ptr<System> system);
 
     int ShowMessage(std::string_view text, int style) final;
     void Sleep(std::uint32_t milliseconds) final;
@@ -80,11 +83,15 @@ public:
 
     // Loads the window, then runs the event loop until the program ends.
     [[noreturn]] void Run(FormEvents& events);
-    // The handlers that the window's events go to.
-    void Attach(FormEvents& events) { events_ = &events; }
+    // The handlers that the window's events go to. From the first on, a close request from
+    // outside (a signal) reaches them as the window's own do, through the event loop, where
+    // until then it ended the process at once.
+    void Attach(FormEvents& events);
 
     void SeedRandom() final;
     float NextRandom() final;
+    std::unique_ptr<FileSystemObject> CreateFileSystemObject() final;
+    void StartProgram(std::string_view name, int windowStyle) final;
     std::uint32_t GetWindowsDirectoryA(char* buffer, std::uint32_t size) final;
     std::uint32_t GetSystemDirectoryA(char* buffer, std::uint32_t size) final;
     float Left() final;
@@ -216,18 +223,16 @@ protected:
     }
     // Has the event loop call Wake() when it next runs, after the events already pending.
     virtual void PostWake() = 0;
-    // The paths in the ANSI code page's bytes.
-    [[nodiscard]] virtual std::string WindowsDirectory() = 0;
-    [[nodiscard]] virtual std::string SystemDirectory() = 0;
+    // Has the event loop call onReadable whenever the descriptor can be read, but not while
+    // only the window system's events are let through; called only where the System gives a
+    // descriptor.
+    virtual void WatchReadable(int descriptor, std::function<void()> onReadable) = 0;
     // Dispatches the window's events until there are no more; returning ends the program.
     virtual void RunEventLoop() = 0;
     // Waits, that long at most, until the window system has drawn all that was sent to it.
     virtual void AwaitPresented(int milliseconds) = 0;
-    // Ends the process with the status: no close request, no further event.
-    [[noreturn]] virtual void ExitNow(int status) = 0;
-    // A hook, called once the failure report is about to show: from then on every end of
-    // the program, a signal's included, has status 1.
-    virtual void OnFailureReportShowing() {}
+    // What the operating system gives.
+    [[nodiscard]] System& OperatingSystem() { return *system_; }
 
 private:
     // The frame as the program counts it: the client area and the decoration counted, placed
@@ -251,12 +256,14 @@ private:
     void RaiseQueuedCloses();
 
     const WindowDesign& design_;
+    const std::unique_ptr<System> system_;
     FormEvents* events_ = nullptr;
     int handlerDepth_ = 0;
     // The reason of the innermost close request being handled; -1 for none.
     std::int16_t closing_ = -1;
     std::deque<std::int16_t> queuedCloses_;
     bool wakePosted_ = false;
+    bool closeRequestsWatched_ = false;
     bool shownOnce_ = false;
     bool failing_ = false;
     // Whether the window manager answered the last change it was waited on for, whether it

@@ -28,8 +28,8 @@ public:
     platform::DesktopBase& NewDesktop() override {
         return *new MemoryDesktop(launcher::kForm1Design);  // lives until the process ends
     }
-    std::string ExpectedWindowsDirectory() override { return TheDesktop().windowsDirectory; }
-    std::string ExpectedSystemDirectory() override { return TheDesktop().systemDirectory; }
+    std::string ExpectedWindowsDirectory() override { return TheDesktop().system.windowsDirectory; }
+    std::string ExpectedSystemDirectory() override { return TheDesktop().system.systemDirectory; }
     platform::PixelFrame Screen() override { return MemoryDesktop::kScreen; }
     bool WindowShown() override { return Shown().windowShown; }
     bool ButtonHasFocus() override { return Shown().buttonFocused; }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CountingEvents.h"
 #include "MemoryDesktop.h"
@@ -235,6 +237,41 @@ TEST(SharedRulesTest, OnlyTheGoodbyeWaitsForItsLastFrameBeforeTheEnd) {
             ::testing::ExitedWithCode(0), c.end)
             << "closed by input " << static_cast<int>(c.closer);
     }
+}
+
+// A close request from outside (a signal) ends the process at once until handlers are attached;
+// from then on it reaches them through the event loop with its reason; once the failure report
+// shows, an end the system makes by itself has the failure status.
+TEST(SharedRulesTest, ACloseRequestFromOutsideWaitsForTheHandlersAndTheReportSetsTheEndStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using Input = MemoryDesktop::Input;
+    EXPECT_EXIT(
+        {
+            MemoryDesktop desktop(launcher::kForm1Design);
+            desktop.Arrive(Input::TaskManagerClose);
+            desktop.PumpEvents();
+        },
+        ::testing::ExitedWithCode(0), "the end at once");
+
+    MemoryDesktop desktop(launcher::kForm1Design);
+    testing_desktop::CountingEvents events;
+    desktop.Attach(events);
+    EXPECT_TRUE(desktop.system.DeliveredToEventLoop());
+    desktop.Arrive(Input::SessionEnd);
+    desktop.Arrive(Input::TaskManagerClose);
+    desktop.PumpEvents();
+    EXPECT_EQ(events.closes, (std::vector<std::int16_t>{platform::kUnloadAppWindows,
+                                                        platform::kUnloadAppTaskManager}));
+
+    constexpr int kReportSetTheStatus = 3;
+    EXPECT_EXIT(
+        {
+            desktop.whileNextBoxShows = [&desktop] {
+                std::_Exit(desktop.system.EndStatus() == EXIT_FAILURE ? kReportSetTheStatus : 0);
+            };
+            desktop.ReportFailureAndEnd("テスト");
+        },
+        ::testing::ExitedWithCode(kReportSetTheStatus), "");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "launcher/Form1.h"
 #include "launcher/Form1Design.h"
 #include "platform/qt/QtText.h"
+#include "platform/xdg/FreedesktopSystem.h"
 #include "resources/Captions.h"
 
 namespace qt_tests {
@@ -28,7 +29,9 @@ platform::qt::QtDesktop& TheDesktop() {
         static int argc = 1;
         static char name[] = "qt_backend_tests";
         static char* argv[] = {name, nullptr};
-        auto* made = new platform::qt::QtDesktop(argc, argv, launcher::kForm1Design);
+        auto* made =
+            new platform::qt::QtDesktop(std::make_unique<platform::xdg::FreedesktopSystem>(), argc,
+                                        argv, launcher::kForm1Design);
         static launcher::Form1 form(*made);
         form.Form_Load();
         return made;
@@ -54,7 +57,8 @@ public:
         static int argc = 1;
         static char name[] = "qt_backend_tests";
         static char* argv[] = {name, nullptr};
-        return *new platform::qt::QtDesktop(argc, argv, launcher::kForm1Design);
+        return *new platform::qt::QtDesktop(std::make_unique<platform::xdg::FreedesktopSystem>(),
+                                            argc, argv, launcher::kForm1Design);
     }
     std::string ExpectedWindowsDirectory() override {
         qunsetenv("NURAPON_WINDOWS_DIR");

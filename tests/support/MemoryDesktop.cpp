@@ -25,7 +25,9 @@ private:
 
 }  // namespace
 
-MemoryDesktop::MemoryDesktop(const platform::WindowDesign& design) : DesktopBase(design) {
+MemoryDesktop::MemoryDesktop(const platform::WindowDesign& design)
+    : DesktopBase(design, std::make_unique<MemorySystem>()),
+      system(static_cast<MemorySystem&>(OperatingSystem())) {
     const platform::ControlPixels pixels = LayOutControls();
     frame_ = {0, 0, pixels.clientWidth + decoration.left + decoration.right,
               pixels.clientHeight + decoration.top + decoration.bottom};
@@ -47,15 +49,21 @@ void MemoryDesktop::SleepUntil(std::chrono::steady_clock::time_point end) {
     clock_ = std::max(clock_, std::chrono::ceil<std::chrono::milliseconds>(end.time_since_epoch()));
 }
 
-std::unique_ptr<platform::FileSystemObject> MemoryDesktop::CreateFileSystemObject() {
+std::unique_ptr<platform::FileSystemObject> MemorySystem::CreateFileSystemObject() {
     return std::make_unique<MemoryFileTest>(existingFiles);
 }
 
-void MemoryDesktop::StartProgram(std::string_view name, int /*windowStyle*/) {
+void MemorySystem::StartProgram(std::string_view name, int /*windowStyle*/) {
     if (!startablePrograms.contains(std::string(name))) {
         throw platform::RuntimeError(resources::FileNotFound(name));
     }
-    screen_.started.emplace_back(name);
+    started.emplace_back(name);
+}
+
+void MemorySystem::EndProcess(int status) {
+    std::fputs(presentedBeforeEnd ? "the end after the last frame\n" : "the end at once\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void MemoryDesktop::Refresh() {
@@ -203,10 +211,10 @@ void MemoryDesktop::Deliver(Input input) {
             QueueClose(platform::kUnloadFormControlMenu);
             break;
         case Input::TaskManagerClose:
-            RaiseClose(platform::kUnloadAppTaskManager);
+            ArriveFromOutside(platform::kUnloadAppTaskManager);
             break;
         case Input::SessionEnd:
-            RaiseClose(platform::kUnloadAppWindows);
+            ArriveFromOutside(platform::kUnloadAppWindows);
             break;
     }
 }
@@ -266,11 +274,21 @@ void MemoryDesktop::RunEventLoop() {
     }
 }
 
-void MemoryDesktop::ExitNow(int status) {
-    std::fputs(presentedBeforeEnd_ ? "the end after the last frame\n" : "the end at once\n",
-               stderr);
-    std::fflush(nullptr);
-    std::_Exit(status);
+// As a signal: it ends the process at once until the event loop takes such requests.
+void MemoryDesktop::ArriveFromOutside(std::int16_t unloadMode) {
+    system.SendCloseRequest(unloadMode);
+    if (!system.DeliveredToEventLoop()) {
+        system.EndProcess(system.EndStatus());
+    }
+    if (onReadable_ && system.Readable()) {
+        onReadable_();
+    }
+}
+
+void MemoryDesktop::WatchReadable(int descriptor, std::function<void()> onReadable) {
+    if (descriptor == MemorySystem::kDescriptor) {
+        onReadable_ = std::move(onReadable);
+    }
 }
 
 }  // namespace testing_desktop

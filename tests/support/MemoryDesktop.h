@@ -7,11 +7,52 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DesktopBase.h"
 
 namespace testing_desktop {
+
+// The operating system in memory: the files that exist and the programs that start, and close
+// requests from outside sent by the test.
+class MemorySystem final : public platform::System {
+public:
+    std::string windowsDirectory = "C:\\WINDOWS";
+    std::string systemDirectory = "C:\\WINDOWS\\system32";
+    std::set<std::string> existingFiles;
+    std::set<std::string> startablePrograms;
+    // What has been started, in order.
+    std::vector<std::string> started;
+    // A close request from outside, with its unload mode: the descriptor becomes readable.
+    void SendCloseRequest(std::int16_t unloadMode) { closeRequests_.push_back(unloadMode); }
+    [[nodiscard]] bool DeliveredToEventLoop() const { return deliveredToEventLoop_; }
+    [[nodiscard]] int EndStatus() const { return endStatus_; }
+    // The end says on standard error whether the last frame was awaited, for the tests.
+    bool presentedBeforeEnd = false;
+    // The descriptor it gives.
+    static constexpr int kDescriptor = 7;
+
+    [[nodiscard]] std::unique_ptr<platform::FileSystemObject> CreateFileSystemObject() override;
+    void StartProgram(std::string_view name, int windowStyle) override;
+    [[nodiscard]] std::string WindowsDirectory() override { return windowsDirectory; }
+    [[nodiscard]] std::string SystemDirectory() override { return systemDirectory; }
+    [[nodiscard]] std::optional<int> CloseRequestsDescriptor() const override {
+        return kDescriptor;
+    }
+    [[nodiscard]] bool Readable() const { return !closeRequests_.empty(); }
+    [[nodiscard]] std::vector<std::int16_t> TakeCloseRequests() override {
+        return std::exchange(closeRequests_, {});
+    }
+    void DeliverCloseRequestsToEventLoop() override { deliveredToEventLoop_ = true; }
+    void SetEndStatus(int status) override { endStatus_ = status; }
+    [[noreturn]] void EndProcess(int status) override;
+
+private:
+    std::vector<std::int16_t> closeRequests_;
+    bool deliveredToEventLoop_ = false;
+    int endStatus_ = 0;
+};
 
 // A backend without a display, as GLFW's null platform and SDL's dummy driver are: the native
 // primitives of DesktopBase kept in memory, so that every shared rule runs as on a real
@@ -34,8 +75,6 @@ public:
 
     explicit MemoryDesktop(const platform::WindowDesign& design);
 
-    std::unique_ptr<platform::FileSystemObject> CreateFileSystemObject() override;
-    void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
     void SetLabel1Visible(bool visible) override;
     void SetProgressBar1Visible(bool visible) override;
@@ -59,7 +98,6 @@ public:
         std::optional<platform::MessageStyle> box;
         bool boxMinimised = false;
         int paints = 0;
-        std::vector<std::string> started;
     };
     [[nodiscard]] const Screen& Shown() const { return screen_; }
     // The outer frame (the client area and the whole decoration) as the window system has
@@ -103,10 +141,8 @@ public:
         return framesShown_;
     }
 
-    std::string windowsDirectory = "C:\\WINDOWS";
-    std::string systemDirectory = "C:\\WINDOWS\\system32";
-    std::set<std::string> existingFiles;
-    std::set<std::string> startablePrograms;
+    // The operating system it is given.
+    MemorySystem& system;
 
 protected:
     [[nodiscard]] int PixelsPerInch() const override { return 96; }
@@ -146,15 +182,14 @@ protected:
     void PaintNow() override;
     void SleepUntil(std::chrono::steady_clock::time_point end) override;
     void PostWake() override { wakes_ += 1; }
-    [[nodiscard]] std::string WindowsDirectory() override { return windowsDirectory; }
-    [[nodiscard]] std::string SystemDirectory() override { return systemDirectory; }
+    // The descriptor is looked at with the events pending.
+    void WatchReadable(int descriptor, std::function<void()> onReadable) override;
     void RunEventLoop() override;
-    // The end says on standard error whether the last frame was awaited, for the tests.
-    void AwaitPresented(int /*milliseconds*/) override { presentedBeforeEnd_ = true; }
-    [[noreturn]] void ExitNow(int status) override;
+    void AwaitPresented(int /*milliseconds*/) override { system.presentedBeforeEnd = true; }
 
 private:
     void Deliver(Input input);
+    void ArriveFromOutside(std::int16_t unloadMode);
 
     platform::PixelFrame frame_;
     Screen screen_;
@@ -174,7 +209,7 @@ private:
     int changesAnswered_ = 0;
     platform::FrameAnswers answers_;
     std::optional<platform::BoxAnswer> boxAnswer_;
-    bool presentedBeforeEnd_ = false;
+    std::function<void()> onReadable_;
 };
 
 }  // namespace testing_desktop

@@ -5,11 +5,13 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "BackendContract.h"
 #include "launcher/Form1.h"
 #include "launcher/Form1Design.h"
+#include "platform/win32/WindowsSystem.h"
 
 namespace win32_tests {
 
@@ -17,7 +19,8 @@ using platform::win32::Win32Desktop;
 
 Win32Desktop& TheDesktop() {
     static auto* desktop = [] {
-        auto* made = new Win32Desktop(launcher::kForm1Design);
+        auto* made = new Win32Desktop(std::make_unique<platform::win32::WindowsSystem>(),
+                                      launcher::kForm1Design);
         static launcher::Form1 form(*made);
         form.Form_Load();
         return made;
@@ -55,7 +58,8 @@ class Win32Driver final : public contract::BackendDriver {
 public:
     platform::DesktopBase& Desktop() override { return TheDesktop(); }
     platform::DesktopBase& NewDesktop() override {
-        return *new Win32Desktop(launcher::kForm1Design);  // lives until the process ends
+        return *new Win32Desktop(std::make_unique<platform::win32::WindowsSystem>(),
+                                 launcher::kForm1Design);  // lives until the process ends
     }
     platform::PixelFrame Screen() override {
         return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

@@ -1,6 +1,5 @@
 #include "platform/qt/QtArguments.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,49 +13,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/Descriptors.h"
 #include "resources/CommandLine.h"
 
 namespace platform::qt {
 namespace {
 
-// Qt, GLib, the X connection and the boxes take about a dozen; with fewer GLib aborts and
-// Qt waits for ever.
-constexpr int kFilesNeeded = 32;
-
-bool Print(std::FILE* stream, const std::string& text) {
-    const bool written = std::fputs(text.c_str(), stream) >= 0;
-    return std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
-}
-
-// The answer on standard output; a write error (a full disk, a closed pipe) is status 1.
-[[noreturn]] void AnswerAndEnd(const std::string& text) {
-    if (Print(stdout, text)) {
-        std::exit(EXIT_SUCCESS);
-    }
-    Print(stderr, std::string(resources::kCannotWrite));
-    std::exit(EXIT_FAILURE);
-}
-
-// --help and --version; every other option is Qt's or nobody's, and left alone.
-void AnswerCommandLine(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOption(help);
-    parser.addOption(version);
-    (void)parser.parse(arguments);
-    if (parser.isSet(help)) {
-        AnswerAndEnd(std::string(resources::kHelp));
-    }
-    if (parser.isSet(version)) {
-        AnswerAndEnd(resources::VersionLine(NURAPON_VERSION));
-    }
+// One line on standard error before the end; exit flushes it.
+void Complain(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
 }
 
 // Whether the argument is Qt's option of that name, with one dash or two, as Qt takes it.
@@ -134,12 +98,6 @@ char kX11[] = "xcb";
 
 // What Qt and GLib would answer with an abort or a hang, told in one line with status 1.
 QtArguments::QtArguments(int argc, char** argv) {
-    AnswerCommandLine(argc, argv);
-    long limit = 0;
-    if (!posix::CanOpenMoreFiles(kFilesNeeded, limit)) {
-        Print(stderr, resources::TooFewDescriptors(limit));
-        std::exit(EXIT_FAILURE);
-    }
     // "--platform=xcb", which Qt would pass over, as the "-platform xcb" it takes.
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument(argv[i]);
@@ -162,11 +120,11 @@ QtArguments::QtArguments(int argc, char** argv) {
         const QString asked = QString::fromLocal8Bit(option);
         const QString first = FirstInstalled(PlatformNames(asked));
         if (first.isEmpty()) {
-            Print(stderr, resources::NoPlatform(asked.toStdString()));
+            Complain(resources::NoPlatform(asked.toStdString()));
             std::exit(EXIT_FAILURE);
         }
         if (NativeWayland(first)) {
-            Print(stderr, resources::PlatformCannotPlaceTheWindow(first.toStdString()));
+            Complain(resources::PlatformCannotPlaceTheWindow(first.toStdString()));
             std::exit(EXIT_FAILURE);
         }
     } else {
@@ -175,7 +133,7 @@ QtArguments::QtArguments(int argc, char** argv) {
         if (names.isEmpty() || std::any_of(names.begin(), names.end(), NativeWayland)) {
             values_.insert(values_.begin() + 1, {kPlatformOption, kX11});
         } else if (FirstInstalled(names).isEmpty()) {
-            Print(stderr, resources::NoPlatform(preferred.toStdString()));
+            Complain(resources::NoPlatform(preferred.toStdString()));
             std::exit(EXIT_FAILURE);
         }
     }

@@ -6,9 +6,8 @@ namespace platform::qt {
 
 // The arguments Qt gets: the program's own, with "-platform xcb" added when the program must
 // go through X11 (under Wayland, XWayland), so that the choice stays out of the environment
-// that started programs inherit. Before any of it, --help and --version are answered on
-// standard output, too few descriptors and a missing platform plugin on standard error: each
-// ends the program (a missing X display is NoDisplayWatch's).
+// that started programs inherit. A missing platform plugin is said on standard error and ends
+// the program (a missing X display is NoDisplayWatch's).
 class QtArguments final {
 public:
     QtArguments(int argc, char** argv);

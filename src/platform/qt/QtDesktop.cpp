@@ -15,10 +15,8 @@
 #include <utility>
 
 #include "platform/Values.h"
-#include "platform/posix/Signals.h"
 #include "platform/qt/Accessibility.h"
 #include "platform/qt/MessageBox.h"
-#include "platform/xdg/StandIns.h"
 
 namespace platform::qt {
 namespace {
@@ -99,8 +97,9 @@ private:
     X11::Configured answered_;
 };
 
-QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
-    : DesktopBase(design),
+QtDesktop::QtDesktop(std::unique_ptr<System> system, int& argc, char** argv,
+                     const WindowDesign& design)
+    : DesktopBase(design, std::move(system)),
       arguments_(argc, argv),
       application_(arguments_.Count(), arguments_.Values(),
                    [this] { RaiseClose(kUnloadAppWindows); }) {
@@ -116,16 +115,6 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
     window_->onClick = [this] { RaiseClick(); };
     // Qt wants its close event answered at once: the request waits for the event loop.
     window_->onCloseRequest = [this] { QueueClose(kUnloadFormControlMenu); };
-    if (signals_.ReadEnd() >= 0) {
-        signalNotifier_ =
-            std::make_unique<QSocketNotifier>(signals_.ReadEnd(), QSocketNotifier::Read);
-        QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, wakeReceiver_.get(),
-                         [this] {
-                             for (const int signal : signals_.Drain()) {
-                                 RaiseClose(posix::CloseReasonOf(signal));
-                             }
-                         });
-    }
     windowWatch_ = std::make_unique<WindowWatch>(
         *window_, x11_, [this] { EndForDestroyedWindow(); },
         [this] {
@@ -136,7 +125,6 @@ QtDesktop::QtDesktop(int& argc, char** argv, const WindowDesign& design)
             }
         });
     application_.installNativeEventFilter(windowWatch_.get());
-    signals_.DeliverToEventLoop();
 }
 
 QtDesktop::~QtDesktop() = default;
@@ -158,6 +146,13 @@ void QtDesktop::LookAgainAtEventsSetAside() {
 
 void QtDesktop::PostWake() {
     QCoreApplication::postEvent(wakeReceiver_.get(), new QEvent(kWakeEvent));
+}
+
+// A socket notifier: the waits that let only the window system's events through exclude it.
+void QtDesktop::WatchReadable(int descriptor, std::function<void()> onReadable) {
+    readableNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    QObject::connect(readableNotifier_.get(), &QSocketNotifier::activated, wakeReceiver_.get(),
+                     std::move(onReadable));
 }
 
 void QtDesktop::DispatchPendingEvents() {
@@ -188,33 +183,9 @@ void QtDesktop::PaintNow() {
     }
 }
 
-std::unique_ptr<FileSystemObject> QtDesktop::CreateFileSystemObject() {
-    return xdg::CreateStandInFileTest();
-}
-
-void QtDesktop::StartProgram(std::string_view name, int /*windowStyle*/) {
-    xdg::StartStandIn(name);
-}
-
-std::string QtDesktop::WindowsDirectory() {
-    return xdg::WindowsDirectory();
-}
-
-std::string QtDesktop::SystemDirectory() {
-    return xdg::SystemDirectory();
-}
-
 // The X server has drawn all it was sent once it answers a request sent after it.
 void QtDesktop::AwaitPresented(int milliseconds) {
     x11_.AwaitServerWithin(milliseconds);
-}
-
-void QtDesktop::ExitNow(int status) {
-    posix::EndProcess(status);
-}
-
-void QtDesktop::OnFailureReportShowing() {
-    signals_.SetEndStatus(EXIT_FAILURE);
 }
 
 // The twips of the program are those of a 96 dots-per-inch screen: Qt's pixels are device

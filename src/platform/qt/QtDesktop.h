@@ -3,13 +3,13 @@
 #include <QAbstractNativeEventFilter>
 #include <QSocketNotifier>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "platform/DesktopBase.h"
 #include "platform/WindowDesign.h"
 #include "platform/posix/SessionBus.h"
-#include "platform/posix/SignalPipe.h"
 #include "platform/qt/ImagesOverTheConnection.h"
 #include "platform/qt/LauncherWindow.h"
 #include "platform/qt/NoDisplayWatch.h"
@@ -20,18 +20,16 @@
 namespace platform::qt {
 
 // The desktop on Linux through Qt Widgets (X11; under Wayland through XWayland): the native
-// primitives only, the shared rules being DesktopBase's. The raw X calls are in X11.cpp, the
-// boxes in MessageBox.cpp, the window and its controls in LauncherWindow.cpp; what stands for
-// Windows (the directories, the file test, the programs) is xdg/StandIns'.
+// primitives only, the shared rules being DesktopBase's and the operating system's services the
+// System's it is given. The raw X calls are in X11.cpp, the boxes in MessageBox.cpp, the window
+// and its controls in LauncherWindow.cpp.
 class QtDesktop final : public DesktopBase {
 public:
-    QtDesktop(int& argc, char** argv, const WindowDesign& design);
+    QtDesktop(std::unique_ptr<System> system, int& argc, char** argv, const WindowDesign& design);
     ~QtDesktop() override;
     QtDesktop(const QtDesktop&) = delete;
     QtDesktop& operator=(const QtDesktop&) = delete;
 
-    std::unique_ptr<FileSystemObject> CreateFileSystemObject() override;
-    void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
     void SetLabel1Visible(bool visible) override;
     void SetProgressBar1Visible(bool visible) override;
@@ -68,12 +66,9 @@ protected:
     void PaintNow() override;
     void LookAgainAtEventsSetAside() override;
     void PostWake() override;
-    [[nodiscard]] std::string WindowsDirectory() override;
-    [[nodiscard]] std::string SystemDirectory() override;
+    void WatchReadable(int descriptor, std::function<void()> onReadable) override;
     void RunEventLoop() override;
     void AwaitPresented(int milliseconds) override;
-    [[noreturn]] void ExitNow(int status) override;
-    void OnFailureReportShowing() override;
 
 private:
     class WindowWatch;
@@ -84,8 +79,6 @@ private:
     [[nodiscard]] QRect AnsweredClientArea() const;
     void AdoptAnsweredSize();
 
-    // First of all: from here on a signal ends the program.
-    posix::SignalPipe signals_;
     QtArguments arguments_;
     posix::SessionBusGuard sessionBus_;
     std::optional<NoDisplayWatch> noDisplayWatch_{std::in_place};
@@ -93,7 +86,7 @@ private:
     SessionApplication application_;
     X11 x11_;
     std::unique_ptr<LauncherWindow> window_;
-    std::unique_ptr<QSocketNotifier> signalNotifier_;
+    std::unique_ptr<QSocketNotifier> readableNotifier_;
     std::unique_ptr<QObject> wakeReceiver_;
     std::unique_ptr<WindowWatch> windowWatch_;
     // Whether a change of the frame has been asked for and not yet placed.

@@ -11,7 +11,6 @@
 #include "platform/Values.h"
 #include "platform/win32/Fonts.h"
 #include "platform/win32/MessageBox.h"
-#include "platform/win32/ProgramSearch.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WindowProcedure.h"
 #include "platform/win32/Wine.h"
@@ -25,25 +24,10 @@ constexpr wchar_t kWindowClass[] = L"NuraponForm1";
 constexpr int kIconResource = 1;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-class Win32FileSystemObject final : public FileSystemObject {
-public:
-    bool FileExists(std::string_view path) override { return IsFile(Wide(path)); }
-};
-
-std::string AnsiDirectory(UINT (*call)(LPSTR, UINT)) {
-    std::string path(MAX_PATH, '\0');
-    UINT length = call(path.data(), UINT(path.size()));
-    if (length >= path.size()) {
-        path.resize(length);
-        length = call(path.data(), UINT(path.size()));
-    }
-    path.resize(length < path.size() ? length : 0);
-    return path;
-}
-
 }  // namespace
 
-Win32Desktop::Win32Desktop(const WindowDesign& design) : DesktopBase(design), design_(design) {
+Win32Desktop::Win32Desktop(std::unique_ptr<System> system, const WindowDesign& design)
+    : DesktopBase(design, std::move(system)), design_(design) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -132,31 +116,11 @@ std::optional<BoxAnswer> Win32Desktop::ShowBox(std::string_view text, const Mess
     return ShowMessageBox(window_, text, style);
 }
 
-std::unique_ptr<FileSystemObject> Win32Desktop::CreateFileSystemObject() {
-    return std::make_unique<Win32FileSystemObject>();
-}
-
-void Win32Desktop::StartProgram(std::string_view name, int windowStyle) {
-    StartFromSearchFolders(name, windowStyle);
-}
-
-std::string Win32Desktop::WindowsDirectory() {
-    return AnsiDirectory(::GetWindowsDirectoryA);
-}
-
-std::string Win32Desktop::SystemDirectory() {
-    return AnsiDirectory(::GetSystemDirectoryA);
-}
-
 // GDI's drawing sent, and the compositor's next frame, which DwmFlush waits for by itself
 // (a frame at most; at once where nothing composites).
 void Win32Desktop::AwaitPresented(int /*milliseconds*/) {
     GdiFlush();
     DwmFlush();
-}
-
-void Win32Desktop::ExitNow(int status) {
-    ExitProcess(static_cast<UINT>(status));
 }
 
 PixelFrame Win32Desktop::WindowRect() const {

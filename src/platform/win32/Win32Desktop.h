@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,16 +20,14 @@ namespace platform::win32 {
 // The desktop on Windows through the plain Win32 API and Common Controls 6: the native
 // primitives only, the shared rules being DesktopBase's. The window and its controls are in
 // Win32Desktop.cpp, the message loop in MessageLoop.cpp, the boxes in MessageBox.cpp, the
-// fonts in Fonts.cpp, the program search in ProgramSearch.cpp.
+// fonts in Fonts.cpp; the operating system's services are the WindowsSystem's it is given.
 class Win32Desktop final : public DesktopBase {
 public:
-    explicit Win32Desktop(const WindowDesign& design);
+    Win32Desktop(std::unique_ptr<System> system, const WindowDesign& design);
     ~Win32Desktop() override;
     Win32Desktop(const Win32Desktop&) = delete;
     Win32Desktop& operator=(const Win32Desktop&) = delete;
 
-    std::unique_ptr<FileSystemObject> CreateFileSystemObject() override;
-    void StartProgram(std::string_view name, int windowStyle) override;
     void Refresh() override;
     void SetLabel1Visible(bool visible) override;
     void SetProgressBar1Visible(bool visible) override;
@@ -66,11 +66,10 @@ protected:
     void WaitForWindowSystemEvents(int milliseconds) override;
     void PaintNow() override;
     void PostWake() override;
-    [[nodiscard]] std::string WindowsDirectory() override;
-    [[nodiscard]] std::string SystemDirectory() override;
+    // Never called: the WindowsSystem gives no descriptor.
+    void WatchReadable(int /*descriptor*/, std::function<void()> /*onReadable*/) override {}
     void RunEventLoop() override;
     void AwaitPresented(int milliseconds) override;
-    [[noreturn]] void ExitNow(int status) override;
 
 private:
     friend struct WindowProcedure;
