@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -40,6 +41,22 @@ constexpr int kLastFrameTimeout = 250;
 // The tick's pause ends asleep, taking no event: a wait for events, which wakes by a timer of
 // its own, could end that much late.
 constexpr int kPauseEnd = 2;
+// How many of the sizes asked for last are told from a window manager's own, and how many
+// times after each change an answer fallen behind is asked again for the last.
+constexpr std::size_t kAskedSizesKept = 8;
+constexpr int kAsksAgain = 3;
+
+// Raises a flag for as long as it lives.
+class FlagRaised final {
+public:
+    explicit FlagRaised(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagRaised() { flag_ = false; }
+    FlagRaised(const FlagRaised&) = delete;
+    FlagRaised& operator=(const FlagRaised&) = delete;
+
+private:
+    bool& flag_;
+};
 
 }  // namespace
 
@@ -158,15 +175,63 @@ void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milli
 // machine), and is waited on at every change. A frame that is already as asked is not changed,
 // so nothing answers it.
 void DesktopBase::PlaceFrame(const PixelFrame& frame) {
-    // Answers already here belong to earlier changes.
-    DispatchWindowSystemEvents();
-    const std::optional<FrameAnswers> before = FrameAnswered();
-    const PixelFrame was = Frame();
-    const PixelFrame asked = SetFrame(frame);
-    if (before && asked != was) {
-        AwaitFrameAnswer(before->count, was, asked);
+    {
+        const FlagRaised placing(placingFrame_);
+        // Answers already here belong to earlier changes.
+        DispatchWindowSystemEvents();
+        const std::optional<FrameAnswers> before = FrameAnswered();
+        const PixelFrame was = Frame();
+        const PixelFrame asked = SetFrame(frame);
+        if (before && asked != was) {
+            AwaitFrameAnswer(before->count, was, asked);
+        }
+        asksAgainLeft_ = kAsksAgain;
+        FollowShownSize(false);
     }
     OnFramePlaced();
+}
+
+void DesktopBase::FrameChangedByWindowSystem() {
+    if (!placingFrame_) {
+        FollowShownSize(true);
+    }
+}
+
+// The size the window system shows, against the sizes the window has had (platform/FrameAnswer.h).
+// A size of the window manager's own (a least height, a tiling cell, a maximised window's) is
+// right: the window takes it where the toolkit does not hold it already, and the program goes
+// on from it. An answer fallen behind (a size asked
+// before the last: a manager that took a run of changes together and answered an earlier one last,
+// which Wine then gives the Windows window) is left to the answers still on their way while a
+// change is placed; once the window system changes the frame by itself, it is asked again for the
+// last size, a few times at most after each change, so that a manager that insists on it has its
+// way.
+void DesktopBase::FollowShownSize(bool changedByItself) {
+    const PixelFrame client = ClientArea();
+    const PixelSize shown{client.width, client.height};
+    switch (JudgeSize(sizesHad_, shown)) {
+        case SizeVerdict::AsAsked:
+            break;
+        case SizeVerdict::FallenBehind:
+            if (!changedByItself) {
+                return;
+            }
+            // A minimised or maximised window shows a size of its state's.
+            if (asksAgainLeft_ > 0 && NativeState() == NativeWindowState::Normal) {
+                --asksAgainLeft_;
+                const PixelSize last = sizesHad_.asked.back();
+                SetClientArea({client.left, client.top, last.width, last.height});
+                OnFramePlaced();
+                return;
+            }
+            [[fallthrough]];
+        case SizeVerdict::ManagersOwn:
+            sizesHad_.managersOwn = shown;
+            break;
+    }
+    if (!SameSize(HeldClientSize(), shown)) {
+        AdoptClientSize(shown);
+    }
 }
 
 void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
@@ -340,6 +405,10 @@ PixelFrame DesktopBase::SetFrame(const PixelFrame& frame) {
         CountedDecoration({margins.left + margins.right, margins.top + margins.bottom});
     const PixelSize client{std::max(1, frame.width - counted.width),
                            std::max(1, frame.height - counted.height)};
+    sizesHad_.asked.push_back(client);
+    if (sizesHad_.asked.size() > kAskedSizesKept) {
+        sizesHad_.asked.pop_front();
+    }
     SetClientArea(
         {frame.left + margins.left, frame.top + margins.top, client.width, client.height});
     return {frame.left, frame.top, client.width + counted.width, client.height + counted.height};

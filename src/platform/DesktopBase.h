@@ -11,46 +11,14 @@
 #include <thread>
 
 #include "platform/Desktop.h"
+#include "platform/FrameAnswer.h"
 #include "platform/MessageStyle.h"
+#include "platform/Pixels.h"
 #include "platform/Random.h"
 #include "platform/System.h"
 #include "platform/WindowDesign.h"
 
 namespace platform {
-
-// A size in device pixels.
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
-
-// The window system's answers to changes of the frame so far.
-struct FrameAnswers {
-    std::uint64_t count = 0;
-    friend bool operator==(const FrameAnswers&, const FrameAnswers&) = default;
-};
-
-// What a window manager's frame adds around the client area on each side (its title bar, its
-// border, an X border), in device pixels.
-struct PixelMargins {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    friend bool operator==(const PixelMargins&, const PixelMargins&) = default;
-};
-
-// The window's outer frame, title bar and border included, in device pixels.
-struct PixelFrame {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const PixelFrame&, const PixelFrame&) = default;
-};
-// One of a frame's four values.
-using FrameValue = int PixelFrame::*;
 
 // The window's state as a window system knows it.
 enum class NativeWindowState { Normal, Minimised, Maximised };
@@ -133,6 +101,12 @@ protected:
     // The window destroyed by another program: one line on standard error, then the end with
     // status 1, whatever runs or shows.
     [[noreturn]] void EndForDestroyedWindow();
+    // The window system changed the frame by itself, while no change of the program's was
+    // being placed: an answer come late, a size of the window manager's own, a move by the
+    // user. What the program does with the size it shows is FollowShownSize's.
+    void FrameChangedByWindowSystem();
+    // Whether a change of the frame is being placed, its answer awaited.
+    [[nodiscard]] bool PlacingFrame() const { return placingFrame_; }
     // A close request that the toolkit wants answered at once (Qt's close event): refused
     // now, and raised from the event loop once no handler of the program is running, or by
     // the next PumpEvents, whichever comes first.
@@ -166,6 +140,16 @@ protected:
     [[nodiscard]] virtual std::optional<FrameAnswers> FrameAnswered() { return std::nullopt; }
     // A hook, called once a frame change is over (answered, or its wait is up).
     virtual void OnFramePlaced() {}
+    // The client area's size that the toolkit holds as the window's own: where it keeps one
+    // apart from the window system's (Qt's fixed size), the one asked for last or taken since;
+    // elsewhere the one the window system shows.
+    [[nodiscard]] virtual PixelSize HeldClientSize() {
+        const PixelFrame client = ClientArea();
+        return {client.width, client.height};
+    }
+    // The toolkit takes that size, which the window system shows, as the window's own, so that
+    // it paints all of it and asks for no other; called only where it holds another.
+    virtual void AdoptClientSize(PixelSize /*size*/) {}
     // The screen the window is on (the primary one where it is on none).
     [[nodiscard]] virtual PixelFrame ScreenFrame() = 0;
     // Asks the window system to show the window; it shows it in its own time.
@@ -252,6 +236,7 @@ private:
     void PlaceFrame(const PixelFrame& frame);
     void AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
                           const PixelFrame& asked);
+    void FollowShownSize(bool changedByItself);
     void WakeIfIdle();
     void RaiseQueuedCloses();
 
@@ -271,6 +256,11 @@ private:
     bool answering_ = true;
     bool answeredOnce_ = false;
     std::chrono::milliseconds carryingOut_{0};
+    bool placingFrame_ = false;
+    // The client sizes the window has had, and how many more times an answer fallen behind is
+    // asked again for the last.
+    SizesHad sizesHad_;
+    int asksAgainLeft_ = 0;
     UniformSingles random_;
 };
 

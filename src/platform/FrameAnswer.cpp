@@ -1,5 +1,6 @@
 #include "platform/FrameAnswer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -24,6 +25,22 @@ AnswerVerdict JudgeAnswer(const PixelFrame& before, const PixelFrame& asked,
         }
     }
     return AnswerVerdict::CarriedOut;
+}
+
+SizeVerdict JudgeSize(const SizesHad& had, PixelSize shown) {
+    if (had.asked.empty() || SameSize(had.asked.back(), shown)) {
+        return SizeVerdict::AsAsked;
+    }
+    if (had.managersOwn && SameSize(*had.managersOwn, shown)) {
+        return SizeVerdict::ManagersOwn;
+    }
+    const bool askedBefore = std::any_of(had.asked.begin(), had.asked.end(),
+                                         [shown](PixelSize size) { return SameSize(size, shown); });
+    return askedBefore ? SizeVerdict::FallenBehind : SizeVerdict::ManagersOwn;
+}
+
+bool SameSize(PixelSize a, PixelSize b) {
+    return WithinAPixel(a.width, b.width) && WithinAPixel(a.height, b.height);
 }
 
 }  // namespace platform

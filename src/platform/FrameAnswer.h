@@ -1,6 +1,9 @@
 #pragma once
 
-#include "platform/DesktopBase.h"
+#include <deque>
+#include <optional>
+
+#include "platform/Pixels.h"
 
 namespace platform {
 
@@ -20,5 +23,31 @@ enum class AnswerVerdict {
 
 [[nodiscard]] AnswerVerdict JudgeAnswer(const PixelFrame& before, const PixelFrame& asked,
                                         const PixelFrame& shown);
+
+// The client sizes the window has had from the program and from the window manager.
+struct SizesHad {
+    // The sizes the program asked for last, the last at the back.
+    std::deque<PixelSize> asked;
+    // The size the window manager last gave as its own.
+    std::optional<PixelSize> managersOwn;
+};
+
+// What the client area's size that the window system shows says, each size within a pixel.
+enum class SizeVerdict {
+    // The size asked for last.
+    AsAsked,
+    // A size the program asked for before its last, and not one the manager gave as its own:
+    // an answer fallen behind.
+    FallenBehind,
+    // None the program asked for, or the one the manager gave before (which the program may
+    // since have asked for, going on from it): the window manager's own (a least size, a
+    // tiling cell, a maximised window's).
+    ManagersOwn,
+};
+
+[[nodiscard]] SizeVerdict JudgeSize(const SizesHad& had, PixelSize shown);
+
+// Whether two sizes are the same within a pixel, as a fractional scale rounds.
+[[nodiscard]] bool SameSize(PixelSize a, PixelSize b);
 
 }  // namespace platform

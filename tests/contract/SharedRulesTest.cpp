@@ -128,12 +128,91 @@ TEST(SharedRulesTest, TheOpeningEndsWholeAndCentredHoweverTheWindowManagerAnswer
         EXPECT_EQ(end.width, c.width) << c.name;
         EXPECT_GE(int(widths.size()), c.leastSizes) << c.name;
         EXPECT_LE(desktop.Elapsed().count(), c.mostMilliseconds) << c.name;
+        // The window takes the manager's own sizes, and only those, so that all of it is painted.
+        for (const platform::PixelSize& adopted : desktop.SizesAdopted()) {
+            const bool own = c.manager.ownSize ? adopted == platform::PixelSize{494, 372}
+                                               : adopted.height == c.manager.leastClientHeight;
+            EXPECT_TRUE(own) << c.name << ": took " << adopted.width << "x" << adopted.height;
+        }
+        EXPECT_EQ(!desktop.SizesAdopted().empty(),
+                  c.manager.ownSize.has_value() || c.manager.leastClientHeight > 0)
+            << c.name;
         if (!c.manager.keepsPlace && !c.manager.ownSize) {
             const platform::PixelFrame screen = MemoryDesktop::kScreen;
             EXPECT_LE(std::abs(end.left + end.width / 2 - screen.width / 2), kDrift) << c.name;
             EXPECT_LE(std::abs(end.top + end.height / 2 - screen.height / 2), kDrift) << c.name;
         }
     }
+}
+
+// A size the window system gives the window by itself (Wine gives the Windows window each X
+// answer that differs from what Windows has): an answer fallen behind, a size the program asked
+// for before its last, is asked again for the last, three times after a change at most, and
+// then taken; a size of the window manager's own is taken, and so is any while the window is
+// minimised; the last size asked, to a pixel, changes nothing.
+TEST(SharedRulesTest, ASizeGivenByTheWindowSystemIsAskedAgainOnlyWhereItFellBehind) {
+    using platform::PixelSize;
+    // Client sizes: the frame's less the memory window manager's decoration (6 by 28 px).
+    constexpr PixelSize kEarlier{200, 100};
+    constexpr PixelSize kLast{240, 120};
+    constexpr PixelSize kOwn{500, 400};
+    struct Case {
+        std::string name;
+        std::vector<PixelSize> given;
+        bool minimised;
+        PixelSize shown;
+        std::vector<PixelSize> adopted;
+    };
+    const Case cases[] = {
+        {"fallen behind", {kEarlier}, false, kLast, {}},
+        {"fallen behind three times", {kEarlier, kEarlier, kEarlier}, false, kLast, {}},
+        {"fallen behind a fourth time",
+         {kEarlier, kEarlier, kEarlier, kEarlier},
+         false,
+         kEarlier,
+         {kEarlier}},
+        {"the manager's own", {kOwn}, false, kOwn, {kOwn}},
+        {"the last, a pixel off", {{241, 119}}, false, {241, 119}, {}},
+        {"fallen behind while minimised", {kEarlier}, true, kEarlier, {kEarlier}},
+        {"the manager's own, then the last", {kOwn, kLast}, false, kLast, {kOwn, kLast}},
+        {"the manager's own twice", {kOwn, kOwn}, false, kOwn, {kOwn}},
+    };
+    for (const Case& c : cases) {
+        MemoryDesktop desktop(launcher::kForm1Design);
+        desktop.Show();
+        constexpr float kTwips = 15;
+        for (const PixelSize& size : {PixelSize{160, 80}, kEarlier, kLast}) {
+            desktop.Move(1500, 1500, float(size.width + 6) * kTwips,
+                         float(size.height + 28) * kTwips);
+        }
+        if (c.minimised) {
+            desktop.SetWindowState(platform::kStateMinimized);
+        }
+        for (const PixelSize& size : c.given) {
+            desktop.ResizeFromOutside(size);
+        }
+        const platform::PixelFrame end = desktop.RealisedFrame();
+        EXPECT_EQ((PixelSize{end.width - 6, end.height - 28}), c.shown) << c.name;
+        EXPECT_EQ(desktop.SizesAdopted(), c.adopted) << c.name;
+    }
+}
+
+// A window manager whose answers come later than the wait for them: a step's end shows an
+// earlier size, which the window does not take, and the late answers bring the last size back.
+TEST(SharedRulesTest, AnAnswerLaterThanItsWaitLendsTheWindowNoSizeAndTheLastSizeComesBack) {
+    MemoryDesktop desktop(launcher::kForm1Design);
+    MemoryDesktop::WindowManager late;
+    late.answerMilliseconds = 1500;
+    late.answersPerChange = 1;
+    desktop.windowManager = late;
+    desktop.Show();
+    desktop.Move(1500, 1500, 3000, 1500);
+    desktop.Move(1500, 1500, 3600, 1800);
+    EXPECT_EQ(desktop.SizesAdopted(), std::vector<platform::PixelSize>{});
+    desktop.Sleep(5000);
+    const platform::PixelFrame end = desktop.RealisedFrame();
+    EXPECT_EQ((platform::PixelSize{end.width, end.height}), (platform::PixelSize{240, 120}));
+    EXPECT_EQ(desktop.SizesAdopted(), std::vector<platform::PixelSize>{});
 }
 
 // A window manager that answers nothing costs the opening its bound once, not at every step.

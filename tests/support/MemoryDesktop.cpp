@@ -31,6 +31,7 @@ MemoryDesktop::MemoryDesktop(const platform::WindowDesign& design)
     const platform::ControlPixels pixels = LayOutControls();
     frame_ = {0, 0, pixels.clientWidth + decoration.left + decoration.right,
               pixels.clientHeight + decoration.top + decoration.bottom};
+    held_ = {pixels.clientWidth, pixels.clientHeight};
     ShowFrame(frame_);
 }
 
@@ -95,6 +96,7 @@ void MemoryDesktop::SetClientArea(const platform::PixelFrame& client) {
     const platform::PixelFrame asked{client.left - decoration.left, client.top - decoration.top,
                                      client.width + decoration.left + decoration.right,
                                      client.height + decoration.top + decoration.bottom};
+    held_ = {client.width, client.height};
     if (!windowManager || !screen_.windowShown) {
         frame_ = asked;
         ShowFrame(frame_);
@@ -163,7 +165,15 @@ void MemoryDesktop::DispatchWindowSystemEvents() {
         answersOnTheWay_.pop_front();
         answers_ = {answers_.count + 1};
         ShowFrame(shows);
+        FrameChangedByWindowSystem();
     }
+}
+
+void MemoryDesktop::ResizeFromOutside(platform::PixelSize client) {
+    frame_.width = client.width + decoration.left + decoration.right;
+    frame_.height = client.height + decoration.top + decoration.bottom;
+    ShowFrame(frame_);
+    FrameChangedByWindowSystem();
 }
 
 // The clock runs on to the next event due, or to the end of the wait where none is.

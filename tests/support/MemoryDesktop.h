@@ -141,6 +141,14 @@ public:
         return framesShown_;
     }
 
+    // The window system gives the window that client size by itself, where it stands, as Wine
+    // does with an X window manager's answer that differs from what Windows has.
+    void ResizeFromOutside(platform::PixelSize client);
+    // Every size the window took from the window system as its own, in order.
+    [[nodiscard]] const std::vector<platform::PixelSize>& SizesAdopted() const {
+        return sizesAdopted_;
+    }
+
     // The operating system it is given.
     MemorySystem& system;
 
@@ -152,6 +160,12 @@ protected:
     [[nodiscard]] platform::PixelFrame ClientArea() override;
     [[nodiscard]] platform::PixelMargins Decoration() override { return decoration; }
     void SetClientArea(const platform::PixelFrame& client) override;
+    // A toolkit that holds a size of its own, the one asked for last or taken since.
+    [[nodiscard]] platform::PixelSize HeldClientSize() override { return held_; }
+    void AdoptClientSize(platform::PixelSize size) override {
+        sizesAdopted_.push_back(size);
+        held_ = size;
+    }
     [[nodiscard]] std::optional<platform::FrameAnswers> FrameAnswered() override;
     [[nodiscard]] platform::PixelFrame ScreenFrame() override { return kScreen; }
     void MapWindow() override { screen_.windowShown = true; }
@@ -204,6 +218,8 @@ private:
 
     platform::PixelFrame shown_;
     std::vector<platform::PixelFrame> framesShown_;
+    std::vector<platform::PixelSize> sizesAdopted_;
+    platform::PixelSize held_;
     std::chrono::milliseconds clock_{0};
     std::deque<Answer> answersOnTheWay_;
     int changesAnswered_ = 0;

@@ -118,10 +118,11 @@ QtDesktop::QtDesktop(std::unique_ptr<System> system, int& argc, char** argv,
     windowWatch_ = std::make_unique<WindowWatch>(
         *window_, x11_, [this] { EndForDestroyedWindow(); },
         [this] {
-            // A change of the frame that waits for its answer takes it when it is placed.
-            if (!placing_) {
+            // A change of the frame being placed takes its answer when it is placed.
+            if (!PlacingFrame()) {
                 QMetaObject::invokeMethod(
-                    wakeReceiver_.get(), [this] { AdoptAnsweredSize(); }, Qt::QueuedConnection);
+                    wakeReceiver_.get(), [this] { FrameChangedByWindowSystem(); },
+                    Qt::QueuedConnection);
             }
         });
     application_.installNativeEventFilter(windowWatch_.get());
@@ -232,20 +233,13 @@ QRect QtDesktop::AnsweredClientArea() const {
     return {corner, QSize(logical(answered.size.width), logical(answered.size.height))};
 }
 
-// A window manager that gives the window a size of its own (a tiling cell) is right: the window
-// takes it, so that all of it is painted, not only the size the program asked for. Never while
-// a change of the frame waits for its answer, which may still be on its way.
-void QtDesktop::AdoptAnsweredSize() {
-    if (placing_ || !x11_.Present() || !window_->isVisible() || windowWatch_->Answers() == 0) {
-        return;
-    }
-    // A pixel off is a fractional scale's rounding, not a size of the manager's own.
-    const QSize answered = AnsweredClientArea().size();
-    const QSize own = window_->size();
-    if (!answered.isEmpty() && (std::abs(answered.width() - own.width()) > 1 ||
-                                std::abs(answered.height() - own.height()) > 1)) {
-        window_->setFixedSize(answered);
-    }
+// Qt takes the size each answer shows as the widget's, a fixed one or not.
+PixelSize QtDesktop::HeldClientSize() {
+    return {window_->width(), window_->height()};
+}
+
+void QtDesktop::AdoptClientSize(PixelSize size) {
+    window_->setFixedSize(size.width, size.height);
 }
 
 PixelFrame QtDesktop::ClientArea() {
@@ -271,7 +265,6 @@ void QtDesktop::SetClientArea(const PixelFrame& client) {
     // Painted once the window manager has answered (OnFramePlaced, Refresh), not before at a
     // size the screen does not show yet, nor again for the parts the answer exposes.
     window_->setUpdatesEnabled(false);
-    placing_ = true;
     // One request for the size and the place, so the window manager answers the step once:
     // the fixed size's bounds are first widened to hold the old size and the new, then the
     // client area is placed where the frame asked for puts it, then the bounds are closed on
@@ -300,8 +293,6 @@ void QtDesktop::SetClientArea(const PixelFrame& client) {
 // Painted at the next pass of the event loop, or at once by a Refresh that follows, at the size
 // the window manager gave.
 void QtDesktop::OnFramePlaced() {
-    placing_ = false;
-    AdoptAnsweredSize();
     window_->setUpdatesEnabled(true);
 }
 

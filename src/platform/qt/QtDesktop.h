@@ -44,6 +44,8 @@ protected:
     void SetClientArea(const PixelFrame& client) override;
     [[nodiscard]] std::optional<FrameAnswers> FrameAnswered() override;
     void OnFramePlaced() override;
+    [[nodiscard]] PixelSize HeldClientSize() override;
+    void AdoptClientSize(PixelSize size) override;
     [[nodiscard]] PixelFrame ScreenFrame() override;
     void MapWindow() override;
     [[nodiscard]] bool Exposed() override;
@@ -77,7 +79,6 @@ private:
     [[nodiscard]] QPoint Inside() const;
     // The client area as the window system's answers last showed it, in Qt's pixels.
     [[nodiscard]] QRect AnsweredClientArea() const;
-    void AdoptAnsweredSize();
 
     QtArguments arguments_;
     posix::SessionBusGuard sessionBus_;
@@ -89,8 +90,6 @@ private:
     std::unique_ptr<QSocketNotifier> readableNotifier_;
     std::unique_ptr<QObject> wakeReceiver_;
     std::unique_ptr<WindowWatch> windowWatch_;
-    // Whether a change of the frame has been asked for and not yet placed.
-    bool placing_ = false;
 };
 
 }  // namespace platform::qt

@@ -91,7 +91,9 @@ std::intptr_t Win32Desktop::Receive(unsigned message, std::uintptr_t w, std::int
         }
         case WM_WINDOWPOSCHANGED: {
             const auto* changed = reinterpret_cast<const WINDOWPOS*>(l);
-            KeepPlacedSize(changed->flags, changed->cx, changed->cy);
+            if (!placing_ && (changed->flags & SWP_NOSIZE) == 0) {
+                FrameChangedByWindowSystem();
+            }
             break;
         }
         case WM_ACTIVATE:

@@ -155,34 +155,15 @@ void Win32Desktop::SetClientArea(const PixelFrame& client) {
     }
 }
 
-// The window's border is fixed: its size is the program's alone. Under Wine an X window
-// manager answers each size in its own time, and one that takes a quick run of steps together
-// (openbox, the opening's last two) can keep an older size, which Wine then gives the window:
-// a size that comes from outside is put back, a few times at most after each placing, so that
-// a window manager that insists on its own has it.
-constexpr int kSizeRestores = 3;
-
+// The window's border is fixed, so that a user cannot resize it. A change the program makes
+// itself is told from one the window system makes (under Wine, an X window manager's answer
+// that differs from what Windows has).
 bool Win32Desktop::Place(int left, int top, int width, int height) {
     placing_ = true;
     const BOOL placed =
         SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     placing_ = false;
-    const PixelFrame now = WindowRect();
-    placedWidth_ = now.width;
-    placedHeight_ = now.height;
-    sizeRestoresLeft_ = kSizeRestores;
     return placed != FALSE;
-}
-
-void Win32Desktop::KeepPlacedSize(unsigned flags, int width, int height) {
-    if (placing_ || sizeRestoresLeft_ == 0 || (flags & SWP_NOSIZE) != 0 ||
-        IsIconic(window_) != FALSE || IsZoomed(window_) != FALSE ||
-        (width == placedWidth_ && height == placedHeight_)) {
-        return;
-    }
-    --sizeRestoresLeft_;
-    SetWindowPos(window_, nullptr, 0, 0, placedWidth_, placedHeight_,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Desktop::Refresh() {

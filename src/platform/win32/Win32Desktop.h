@@ -82,10 +82,8 @@ private:
     void ScaleControls();
     // The outer frame, as Windows has it.
     [[nodiscard]] PixelFrame WindowRect() const;
-    // Moves and sizes the window as the program does, and keeps that size (see Place).
+    // Moves and sizes the window as the program does (see Place).
     [[nodiscard]] bool Place(int left, int top, int width, int height);
-    // A size the window took from outside, put back to the program's (see Place).
-    void KeepPlacedSize(unsigned flags, int width, int height);
 
     const WindowDesign& design_;
     HWND__* window_ = nullptr;
@@ -95,9 +93,6 @@ private:
     HICON__* icon32_ = nullptr;
     std::uint32_t labelColour_ = 0x0000FF;
     int dpi_ = 96;
-    int placedWidth_ = 0;
-    int placedHeight_ = 0;
-    int sizeRestoresLeft_ = 0;
     // The time the X window manager's de-iconify or iconify is given under Wine (see
     // UnseenStateChange).
     static constexpr std::chrono::milliseconds kWineIconifyTime{250};
