@@ -1,6 +1,6 @@
 """Starts the program again and again on this display and watches each start from outside: the
-opening's distinct frame widths, where it ends against the working width and the screen's
-centre, and whether the goodbye's minimise is shown before the window goes. One JSON line a
+opening's distinct frame widths, where the frame a user sees ends against the working width and
+the screen's centre, and whether the goodbye's minimise is shown before the window goes. One JSON line a
 start. Run on a desktop of its own (tests/with-desktop.sh), with tests/e2e on PYTHONPATH.
 
   manager_starts.py STARTS PROGRAM"""
@@ -28,9 +28,9 @@ def opened(display, window):
     sizes = []
 
     def still():
-        if display.frame_geometry(window)[2] == WORKING_WIDTH:
+        if display.visible_frame(window)[2] == WORKING_WIDTH:
             return True
-        sizes.append((time.monotonic(), display.frame_geometry(window)[2:]))
+        sizes.append((time.monotonic(), display.visible_frame(window)[2:]))
         changed = [t for t, size in sizes if size != sizes[-1][1]]
         return sizes[-1][0] - max(changed, default=sizes[0][0]) > 0.5
     wait_for(still, 20)
@@ -53,7 +53,7 @@ def one_start(program, env):
         opened(watcher.display, window)
         opening = time.monotonic() - started
         frame = watcher.display.frame_of(window).id
-    x, y, width, height = watcher.display.frame_geometry(window)
+    x, y, width, height = watcher.display.visible_frame(window)
     result = {
         "sizes": len({w for w, _ in observer.sizes.get(frame, [])}),
         "width": width,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on a desktop of its own: a fresh Xvfb display with a window manager (openbox,
-# or xfwm4 or fluxbox as NURAPON_TEST_WM names), or with NURAPON_TEST_WM=weston or sway a
-# headless Wayland compositor with its XWayland, and a D-Bus session with the accessibility
+# or xfwm4 or fluxbox as NURAPON_TEST_WM names), or with NURAPON_TEST_WM=weston, sway or
+# mutter-wayland a headless Wayland compositor with its XWayland, and a D-Bus session with the accessibility
 # bus, all ended afterwards. The command's exit status is the script's.
 set -u
 if [ -z "${WITH_DESKTOP_SESSION:-}" ]; then
@@ -80,6 +80,29 @@ elif [ "${NURAPON_TEST_WM:-}" = sway ]; then
     if [ "$(id -u)" -eq 0 ] && [ -n "$display" ]; then
         "${as[@]}" env DISPLAY=":$display" xhost +si:localuser:root >/dev/null 2>&1 8>&- 9>&-
     fi
+elif [ "${NURAPON_TEST_WM:-}" = mutter-wayland ]; then
+    # GNOME's mutter as a headless Wayland compositor. It starts its XWayland for the first X
+    # client, on the display it names, and lets on only a client that has its authority file.
+    mutter --wayland --headless --virtual-monitor 1024x768 --sm-disable \
+        >"$workdir/mutter.log" 2>&1 8>&- 9>&- &
+    x_pid=$!
+    for _ in $(seq 200); do
+        grep -q 'Using Wayland display name' "$workdir/mutter.log" 2>/dev/null && break
+        sleep 0.05
+    done
+    display=$(sed -n 's/.*Using public X11 display :\([0-9]*\).*/\1/p' "$workdir/mutter.log" |
+        head -1)
+    wayland_name=$(sed -n "s/.*Using Wayland display name '\([^']*\)'.*/\1/p" \
+        "$workdir/mutter.log" | head -1)
+    wayland="$XDG_RUNTIME_DIR/$wayland_name"
+    for authority in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+        export XAUTHORITY="$authority"
+    done
+    for _ in $(seq 200); do
+        [ -n "$display" ] && xprop -display ":$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+            grep -q 'window id' && break
+        sleep 0.05
+    done
 else
     # Xvfb picks a free display by binding its sockets, and two desktops started at the same
     # moment could both take one: this desktop's window manager then failed to open it, in 1 to
@@ -118,12 +141,12 @@ fi
 # A service the session bus starts on demand (the accessibility bus among them, should it be
 # asked for first, and the window manager's own: kwin's kglobalaccel) runs on this display and
 # in this runtime folder, not the caller's.
-dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR 8>&- 9>&-
+dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR ${XAUTHORITY:+XAUTHORITY} 8>&- 9>&-
 
 # The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it;
 # fluxbox; mutter, GNOME's, compositing, on the session's private bus; kwin_x11, KDE's;
-# metacity, marco, icewm, fvwm, twm, awesome, i3, dwm, enlightenment; weston's is its own;
-# none, for a test that starts its own).
+# metacity, marco, icewm, fvwm, twm, awesome, i3, dwm, enlightenment; weston's, sway's and
+# mutter's on Wayland are their own; none, for a test that starts its own).
 start_window_manager() {
     case "${NURAPON_TEST_WM:-openbox}" in
         openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
@@ -144,7 +167,7 @@ start_window_manager() {
             i3 -c "$workdir/i3config" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
         enlightenment)
             HOME="$workdir" enlightenment_start >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-        weston | sway | none) ;;
+        weston | sway | mutter-wayland | none) ;;
         *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
     esac
 }
@@ -155,7 +178,7 @@ start_window_manager() {
 # command here, not as a program without a window manager.
 start_window_manager
 case "${NURAPON_TEST_WM:-openbox}" in
-    none | weston | sway) ;;
+    none | weston | sway | mutter-wayland) ;;
     twm) sleep 1 ;;
     *)
         for attempt in 1 2 3; do

@@ -95,6 +95,20 @@ class Display:
         g = frame.get_geometry()
         return g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width
 
+    def visible_frame(self, window):
+        """The frame as a user sees it: the client and the frame's extents where the window
+        manager declares them (_NET_FRAME_EXTENTS; mutter's frame window holds an invisible
+        border besides), the frame window's geometry where it declares none."""
+        extents = window.get_full_property(self.x.intern_atom("_NET_FRAME_EXTENTS"),
+                                           X.AnyPropertyType)
+        if extents is None or len(extents.value) != 4:
+            return self.frame_geometry(window)
+        left, right, top, bottom = extents.value
+        g = window.get_geometry()
+        corner = window.translate_coords(self.root, 0, 0)
+        return (-corner.x - left, -corner.y - top, g.width + left + right,
+                g.height + top + bottom)
+
     def screen_size(self):
         s = self.x.screen()
         return s.width_in_pixels, s.height_in_pixels
