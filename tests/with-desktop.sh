@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on a desktop of its own: a fresh Xvfb display with a window manager (openbox,
-# or xfwm4 or fluxbox as NURAPON_TEST_WM names), or with NURAPON_TEST_WM=weston, sway or
-# mutter-wayland a headless Wayland compositor with its XWayland, and a D-Bus session with the accessibility
+# or xfwm4 or fluxbox as NURAPON_TEST_WM names), or with NURAPON_TEST_WM=weston, sway,
+# mutter-wayland or kwin_wayland a headless Wayland compositor with its XWayland, and a D-Bus session with the accessibility
 # bus, all ended afterwards. The command's exit status is the script's.
 set -u
 if [ -z "${WITH_DESKTOP_SESSION:-}" ]; then
@@ -80,6 +80,30 @@ elif [ "${NURAPON_TEST_WM:-}" = sway ]; then
     if [ "$(id -u)" -eq 0 ] && [ -n "$display" ]; then
         "${as[@]}" env DISPLAY=":$display" xhost +si:localuser:root >/dev/null 2>&1 8>&- 9>&-
     fi
+elif [ "${NURAPON_TEST_WM:-}" = kwin_wayland ]; then
+    # KDE's kwin as a headless Wayland compositor with its XWayland; the program it starts names
+    # their displays. It runs as a copy without the file capability its package gives it, which
+    # a container cannot grant (exec fails then), under its own name, which its platform
+    # plugin asks for.
+    kwin_dir="$workdir/kwin"
+    mkdir -m 700 "$kwin_dir"
+    cp /usr/bin/kwin_wayland "$kwin_dir/kwin_wayland"
+    "$kwin_dir/kwin_wayland" --virtual --xwayland --width 1024 --height 768 \
+        --socket wayland-nurapon \
+        "sh -c 'echo \"\${DISPLAY#:}\" >$kwin_dir/display'" \
+        >"$workdir/kwin.log" 2>&1 8>&- 9>&- &
+    x_pid=$!
+    for _ in $(seq 200); do
+        [ -s "$kwin_dir/display" ] && break
+        sleep 0.05
+    done
+    display=$(cat "$kwin_dir/display" 2>/dev/null)
+    wayland="$XDG_RUNTIME_DIR/wayland-nurapon"
+    for _ in $(seq 200); do
+        [ -n "$display" ] && xprop -display ":$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+            grep -q 'window id' && break
+        sleep 0.05
+    done
 elif [ "${NURAPON_TEST_WM:-}" = mutter-wayland ]; then
     # GNOME's mutter as a headless Wayland compositor. It starts its XWayland for the first X
     # client, on the display it names, and lets on only a client that has its authority file.
@@ -145,8 +169,8 @@ dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR ${XAUTHORITY:+XAUTHOR
 
 # The window manager: openbox, or the one NURAPON_TEST_WM names (xfwm4, as Xfce has it;
 # fluxbox; mutter, GNOME's, compositing, on the session's private bus; kwin_x11, KDE's;
-# metacity, marco, icewm, fvwm, twm, awesome, i3, dwm, enlightenment; weston's, sway's and
-# mutter's on Wayland are their own; none, for a test that starts its own).
+# metacity, marco, icewm, fvwm, twm, awesome, i3, dwm, enlightenment; weston's, sway's,
+# mutter's and kwin's on Wayland are their own; none, for a test that starts its own).
 start_window_manager() {
     case "${NURAPON_TEST_WM:-openbox}" in
         openbox) openbox --sm-disable >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
@@ -167,7 +191,7 @@ start_window_manager() {
             i3 -c "$workdir/i3config" >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
         enlightenment)
             HOME="$workdir" enlightenment_start >/dev/null 2>&1 8>&- 9>&- & wm_pid=$! ;;
-        weston | sway | mutter-wayland | none) ;;
+        weston | sway | mutter-wayland | kwin_wayland | none) ;;
         *) echo "with-desktop: unknown window manager $NURAPON_TEST_WM" >&2; exit 1 ;;
     esac
 }
@@ -178,7 +202,7 @@ start_window_manager() {
 # command here, not as a program without a window manager.
 start_window_manager
 case "${NURAPON_TEST_WM:-openbox}" in
-    none | weston | sway | mutter-wayland) ;;
+    none | weston | sway | mutter-wayland | kwin_wayland) ;;
     twm) sleep 1 ;;
     *)
         for attempt in 1 2 3; do
