@@ -42,9 +42,11 @@ constexpr int kLastFrameTimeout = 250;
 // its own, could end that much late.
 constexpr int kPauseEnd = 2;
 // How many of the sizes asked for last are told from a window manager's own, and how many
-// times after each change an answer fallen behind is asked again for the last.
+// times after each change each size fallen behind is asked again for the last: a manager's
+// answer comes in up to three events (openbox's: the size, the place, its own notice), and Wine
+// gives the Windows window each of them.
 constexpr std::size_t kAskedSizesKept = 8;
-constexpr int kAsksAgain = 3;
+constexpr std::ptrdiff_t kAsksAgain = 3;
 
 // Raises a flag for as long as it lives.
 class FlagRaised final {
@@ -185,7 +187,7 @@ void DesktopBase::PlaceFrame(const PixelFrame& frame) {
         if (before && asked != was) {
             AwaitFrameAnswer(before->count, was, asked);
         }
-        asksAgainLeft_ = kAsksAgain;
+        askedAgainFor_.clear();
         FollowShownSize(false);
     }
     OnFramePlaced();
@@ -217,8 +219,11 @@ void DesktopBase::FollowShownSize(bool changedByItself) {
                 return;
             }
             // A minimised or maximised window shows a size of its state's.
-            if (asksAgainLeft_ > 0 && NativeState() == NativeWindowState::Normal) {
-                --asksAgainLeft_;
+            if (NativeState() == NativeWindowState::Normal &&
+                std::count_if(askedAgainFor_.begin(), askedAgainFor_.end(),
+                              [shown](PixelSize size) { return SameSize(size, shown); }) <
+                    kAsksAgain) {
+                askedAgainFor_.push_back(shown);
                 const PixelSize last = sizesHad_.asked.back();
                 SetClientArea({client.left, client.top, last.width, last.height});
                 OnFramePlaced();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/FrameAnswer.h"
@@ -257,10 +258,10 @@ private:
     bool answeredOnce_ = false;
     std::chrono::milliseconds carryingOut_{0};
     bool placingFrame_ = false;
-    // The client sizes the window has had, and how many more times an answer fallen behind is
-    // asked again for the last.
+    // The client sizes the window has had, and the sizes fallen behind that the window system
+    // has been asked again for the last against since the last change, once for each time.
     SizesHad sizesHad_;
-    int asksAgainLeft_ = 0;
+    std::vector<PixelSize> askedAgainFor_;
     UniformSingles random_;
 };
 

@@ -146,13 +146,15 @@ TEST(SharedRulesTest, TheOpeningEndsWholeAndCentredHoweverTheWindowManagerAnswer
 }
 
 // A size the window system gives the window by itself (Wine gives the Windows window each X
-// answer that differs from what Windows has): an answer fallen behind, a size the program asked
-// for before its last, is asked again for the last, three times after a change at most, and
-// then taken; a size of the window manager's own is taken, and so is any while the window is
-// minimised; the last size asked, to a pixel, changes nothing.
+// answer that differs from what Windows has, each of the events a manager answers in): an
+// answer fallen behind, a size the program asked for before its last, is asked again for the
+// last, three times for each such size after a change at most, and then taken; a size of the window
+// manager's own is taken, and so is any while the window is minimised; the last size asked, to a
+// pixel, changes nothing.
 TEST(SharedRulesTest, ASizeGivenByTheWindowSystemIsAskedAgainOnlyWhereItFellBehind) {
     using platform::PixelSize;
     // Client sizes: the frame's less the memory window manager's decoration (6 by 28 px).
+    constexpr PixelSize kOlder{160, 80};
     constexpr PixelSize kEarlier{200, 100};
     constexpr PixelSize kLast{240, 120};
     constexpr PixelSize kOwn{500, 400};
@@ -166,6 +168,11 @@ TEST(SharedRulesTest, ASizeGivenByTheWindowSystemIsAskedAgainOnlyWhereItFellBehi
     const Case cases[] = {
         {"fallen behind", {kEarlier}, false, kLast, {}},
         {"fallen behind three times", {kEarlier, kEarlier, kEarlier}, false, kLast, {}},
+        {"two sizes fallen behind, three times each",
+         {kOlder, kOlder, kOlder, kEarlier, kEarlier, kEarlier},
+         false,
+         kLast,
+         {}},
         {"fallen behind a fourth time",
          {kEarlier, kEarlier, kEarlier, kEarlier},
          false,
@@ -181,7 +188,7 @@ TEST(SharedRulesTest, ASizeGivenByTheWindowSystemIsAskedAgainOnlyWhereItFellBehi
         MemoryDesktop desktop(launcher::kForm1Design);
         desktop.Show();
         constexpr float kTwips = 15;
-        for (const PixelSize& size : {PixelSize{160, 80}, kEarlier, kLast}) {
+        for (const PixelSize& size : {kOlder, kEarlier, kLast}) {
             desktop.Move(1500, 1500, float(size.width + 6) * kTwips,
                          float(size.height + 28) * kTwips);
         }
