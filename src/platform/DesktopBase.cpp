@@ -199,15 +199,14 @@ void DesktopBase::FrameChangedByWindowSystem() {
     }
 }
 
-// The size the window system shows, against the sizes the window has had (platform/FrameAnswer.h).
-// A size of the window manager's own (a least height, a tiling cell, a maximised window's) is
+// The size the window system shows, against the sizes the window has had (FrameAnswer.h). A
+// size of the window manager's own (a least height, a tiling cell, a maximised window's) is
 // right: the window takes it where the toolkit does not hold it already, and the program goes
-// on from it. An answer fallen behind (a size asked
-// before the last: a manager that took a run of changes together and answered an earlier one last,
-// which Wine then gives the Windows window) is left to the answers still on their way while a
-// change is placed; once the window system changes the frame by itself, it is asked again for the
-// last size, a few times at most after each change, so that a manager that insists on it has its
-// way.
+// on from it. An answer fallen behind (a size asked before the last: a manager that took a run
+// of changes together and answered an earlier one last, which Wine then gives the Windows
+// window) is left to the answers still on their way while a change is placed; once the window
+// system changes the frame by itself, it is asked again for the last size, a few times at most
+// for each such size after each change, so that a manager that insists on it has its way.
 void DesktopBase::FollowShownSize(bool changedByItself) {
     const PixelFrame client = ClientArea();
     const PixelSize shown{client.width, client.height};

@@ -104,7 +104,7 @@ protected:
     [[noreturn]] void EndForDestroyedWindow();
     // The window system changed the frame by itself, while no change of the program's was
     // being placed: an answer come late, a size of the window manager's own, a move by the
-    // user. What the program does with the size it shows is FollowShownSize's.
+    // user. The size it shows is judged as at the end of each change.
     void FrameChangedByWindowSystem();
     // Whether a change of the frame is being placed, its answer awaited.
     [[nodiscard]] bool PlacingFrame() const { return placingFrame_; }
