@@ -13,6 +13,8 @@ import tempfile
 import time
 import unittest
 
+from Xlib import X
+
 from nurapon_e2e.desktop import (TITLE, WORKING_WIDTH, Boxes, ConfigureObserver, Display,
                                  MinimiseObserver, ask_to_close, wait_for)
 
@@ -37,6 +39,14 @@ def opened(display, window):
     time.sleep(0.3)
 
 
+def titled(display):
+    """The program's window: under the window manager's frame, or, where none runs (no
+    WM_STATE is set), on the root."""
+    return display.windows_titled(TITLE) or [
+        w for w in display.root.query_tree().children
+        if display.title(w) == TITLE and w.get_attributes().map_state == X.IsViewable]
+
+
 def one_start(program, env):
     watcher = Watcher()
     watcher.display = Display()
@@ -45,7 +55,7 @@ def one_start(program, env):
         started = time.monotonic()
         watcher.process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                                            stderr=subprocess.DEVNULL)
-        found = wait_for(lambda: watcher.display.windows_titled(TITLE), 10)
+        found = wait_for(lambda: titled(watcher.display), 10)
         if not found:
             watcher.process.kill()
             return {"error": "no window"}
