@@ -25,7 +25,7 @@ tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON bash -c "
     $build/bench/bench_run_pace 7 > $results/pace.txt &&
     $build/bench/bench_tick_loop 50 > $results/tick_loop.txt &&
     $build/bench/bench_cycles > $results/cycles.txt &&
-    /usr/bin/python3 bench/scales.py $build/libexec/nurapon/nurapon > $results/scales.txt"
+    PYTHONPATH=tests/e2e /usr/bin/python3 bench/scales.py $build/libexec/nurapon/nurapon > $results/scales.txt"
 for manager in openbox mutter; do
     for _ in $(seq "${BENCH_BLINK_RUNS:-3}"); do
         (cd tests/e2e && NURAPON="$PWD/../../$build/bin/nurapon" NURAPON_TEST_WM=$manager \
