@@ -10,6 +10,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -120,6 +121,16 @@ def page_with_button(title, button):
         if any(kind == "Button" and text.startswith(button) for kind, text in window):
             return window
     return None
+
+
+def settled(read, pause=0.3):
+    """What read() gives twice in a row, a pause apart: a page that is still being built (its
+    controls there, their texts not yet) reads differently the second time."""
+    first = read()
+    if first is None:
+        return None
+    time.sleep(pause)
+    return first if read() == first else None
 
 
 def finish_page(page):
@@ -300,8 +311,10 @@ class Downloads(unittest.TestCase):
         pages = []
         for button in ("次へ", "同意する", "インストール", "完了"):
             # The finish page, not the installing page, which shows a 完了 button for a moment
-            # before it moves on by itself, beside its own button to show the details.
-            page = wait_for(lambda: finish_page(page_with_button(INSTALLER, button)), 60)
+            # before it moves on by itself, beside its own button to show the details; each
+            # page read once it is whole, not while its controls are still without their texts.
+            page = wait_for(
+                lambda: settled(lambda: finish_page(page_with_button(INSTALLER, button))), 60)
             self.assertTrue(page, f"no page with {button}: {window_texts(INSTALLER)}")
             pages.append(page)
             if button != "完了":
