@@ -1,7 +1,7 @@
 """The opening under a window manager of the tests' own (testwm.py), answering in each of the
-ways real window managers have been seen to: each start ends at the working width, or at the
-manager's own size, about the centre of the screen, in as many sizes as the steps where the
-manager follows them."""
+ways real window managers have been seen to: each start ends at the working width and height,
+or at the manager's own size, about the centre of the screen, in as many sizes as the steps
+where the manager follows them."""
 
 import os
 import subprocess
@@ -11,6 +11,7 @@ import unittest
 
 from Xlib import X
 
+from nurapon_e2e.design import WORKING_HEIGHT
 from nurapon_e2e.desktop import (WORKING_WIDTH, Boxes, ConfigureObserver, ProgramTest,
                                  ask_to_close, wait_for)
 
@@ -19,16 +20,22 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DRIFT = 25
 TILE = (600, 400, 0, 0)
 
-# (what the manager does, its options, whether it follows the program's requests)
+# (what the manager does, its options, whether it follows the program's requests, and whether
+# it leaves the window's height to the program: a least height carried through the growth makes
+# it taller)
 CASES = [
-    ("a least client height of 41 px", ["--least-height", "41"], True),
-    ("the first answer 400 ms late", ["--late-first", "400"], True),
-    ("the size and the place in two answers", ["--in-parts"], True),
-    ("each change answered twice", ["--twice"], True),
-    ("the size and the place in two answers, each twice", ["--in-parts", "--twice"], True),
-    ("every answer 300 ms late (a distant display)", ["--late", "300"], True),
-    ("a 1 px X border", ["--border", "1"], True),
-    ("a tiling cell of its own", ["--tile", "%dx%d+%d+%d" % TILE], False),
+    ("a least client height of 41 px", ["--least-height", "41"], True, False),
+    ("the first answer 400 ms late", ["--late-first", "400"], True, True),
+    ("the size and the place in two answers", ["--in-parts"], True, True),
+    ("each change answered twice", ["--twice"], True, True),
+    ("the size and the place in two answers, each twice", ["--in-parts", "--twice"], True, True),
+    ("every answer 300 ms late (a distant display)", ["--late", "300"], True, True),
+    ("a 1 px X border", ["--border", "1"], True, True),
+    ("a tiling cell of its own", ["--tile", "%dx%d+%d+%d" % TILE], False, False),
+    ("a title bar of 22 px, framed a moment after the window shows in it",
+     ["--title-bar", "22"], True, True),
+    ("a title bar, and answers that claim a border the window lacks",
+     ["--title-bar", "22", "--says-border", "1"], True, True),
 ]
 
 
@@ -41,7 +48,7 @@ class ManagerTest(ProgramTest):
 
     def test_the_opening_ends_whole_and_centred_however_the_window_manager_answers(self):
         screen_width, screen_height = self.display.screen_size()
-        for name, options, follows in CASES:
+        for name, options, follows, leaves_height in CASES:
             with self.subTest(name):
                 manager = self.start_manager(options)
                 try:
@@ -60,6 +67,8 @@ class ManagerTest(ProgramTest):
                         self.assertGreaterEqual(len(widths), 40, sorted(widths))
                         self.assertLessEqual(abs(x + width / 2 - screen_width / 2), DRIFT)
                         self.assertLessEqual(abs(y + height / 2 - screen_height / 2), DRIFT)
+                        if leaves_height:
+                            self.assertLessEqual(abs(height - WORKING_HEIGHT), 1)
                     else:
                         self.assertEqual((x, y, width, height),
                                          (TILE[2], TILE[3], TILE[0], TILE[1]))

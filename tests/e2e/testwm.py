@@ -12,6 +12,12 @@ have been seen to, each chosen by an option:
   --silent          carries out no request of a mapped window, and answers none
   --frame-extents N claims a frame N pixels wide on every side (_NET_FRAME_EXTENTS), though
                     it draws none
+  --title-bar N     frames each window under a title bar N pixels tall, as awesome does: it
+                    maps the window in the frame at once, declares no frame extents, and a
+                    moment later declares the title bar's and maps the frame
+  --says-border N   gives a border of N pixels in its answers (ICCCM's synthetic
+                    ConfigureNotify) that the window does not have, awesome's frame's, the
+                    place being the client area's corner
 
 A refused request (a size already held) is answered by a synthetic ConfigureNotify, as ICCCM
 asks. Minimising (WM_CHANGE_STATE) unmaps the window and marks it Iconic; a map request shows
@@ -42,10 +48,11 @@ class TestWindowManager:
         self.order = itertools.count()
         self.answered = set()  # windows whose first request after mapping has been carried out
         self.iconic = set()
+        self.frames = {}  # window id -> the frame it is in (--title-bar)
         self.root.change_attributes(
             event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.frame_extents = self.x.intern_atom("_NET_FRAME_EXTENTS")
-        if options.frame_extents is not None:
+        if options.frame_extents is not None or options.title_bar is not None:
             self.claim_frame_extents()
         self.x.sync()
 
@@ -89,6 +96,9 @@ class TestWindowManager:
         elif event.type == X.DestroyNotify:
             self.answered.discard(event.window.id)
             self.iconic.discard(event.window.id)
+            frame = self.frames.pop(event.window.id, None)
+            if frame is not None:
+                frame.destroy()
 
     def map(self, window):
         try:
@@ -100,16 +110,49 @@ class TestWindowManager:
             if self.options.frame_extents is not None:
                 window.change_property(self.frame_extents, self.x.intern_atom("CARDINAL"), 32,
                                        [self.options.frame_extents] * 4)
+            if self.options.title_bar is not None and window.id not in self.frames:
+                self.frame(window)
+            elif window.id in self.frames:
+                self.frames[window.id].map()
             window.map()
             window.change_property(self.wm_state, self.wm_state, 32, [NORMAL_STATE, X.NONE])
-            window.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
+            if window.get_attributes().map_state == X.IsViewable:
+                window.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
         except Exception:  # gone already
             return
         self.iconic.discard(window.id)
 
+    # The frame is mapped, and its extents declared, once the window shows in it.
+    def frame(self, window):
+        bar = self.options.title_bar
+        g = window.get_geometry()
+        frame = self.root.create_window(g.x, g.y - bar, g.width, g.height + bar, 0,
+                                        X.CopyFromParent, background_pixel=0x3050a0,
+                                        event_mask=X.SubstructureRedirectMask
+                                        | X.SubstructureNotifyMask)
+        window.change_save_set(X.SetModeInsert)
+        window.reparent(frame, 0, bar)
+        self.frames[window.id] = frame
+        self.declare_extents(window, 0)
+
+        def show_frame():
+            try:
+                self.declare_extents(window, bar)
+                frame.map()
+                window.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
+            except Exception:  # gone already
+                pass
+        self.later(200, show_frame)
+
+    def declare_extents(self, window, top):
+        window.change_property(self.frame_extents, self.x.intern_atom("CARDINAL"), 32,
+                               [0, 0, top, 0])
+
     def iconify(self, window):
         try:
             window.unmap()
+            if window.id in self.frames:
+                self.frames[window.id].unmap()
             window.change_property(self.wm_state, self.wm_state, 32, [ICONIC_STATE, X.NONE])
         except Exception:
             return
@@ -119,18 +162,18 @@ class TestWindowManager:
         window = request.window
         try:
             attributes = window.get_attributes()
-            now = window.get_geometry()
+            now = self.geometry(window)
         except Exception:
             return
         mask = request.value_mask
         wanted = {
-            "x": request.x if mask & X.CWX else now.x,
-            "y": request.y if mask & X.CWY else now.y,
-            "width": request.width if mask & X.CWWidth else now.width,
-            "height": request.height if mask & X.CWHeight else now.height,
+            "x": request.x if mask & X.CWX else now["x"],
+            "y": request.y if mask & X.CWY else now["y"],
+            "width": request.width if mask & X.CWWidth else now["width"],
+            "height": request.height if mask & X.CWHeight else now["height"],
         }
         if attributes.map_state == X.IsUnmapped and window.id not in self.iconic:
-            window.configure(**wanted)  # before it shows: at once, as every manager does
+            self.apply(window, wanted)  # before it shows: at once, as every manager does
             return
         if self.options.silent:
             return
@@ -146,33 +189,59 @@ class TestWindowManager:
             delay = max(delay, self.options.late_first)
         self.later(delay, lambda: self.carry_out(window, wanted))
 
+    # The window's place (its outer corner, in the root's coordinates), size and X border.
+    def geometry(self, window):
+        g = window.get_geometry()
+        now = {"x": g.x, "y": g.y, "width": g.width, "height": g.height,
+               "border": g.border_width}
+        frame = self.frames.get(window.id)
+        if frame is not None:
+            f = frame.get_geometry()
+            now["x"], now["y"] = f.x + g.x, f.y + g.y
+        return now
+
+    # Carries the geometry out: a framed window's place is its frame's, which the window's
+    # size sizes; a framed window is told its place (ICCCM's synthetic ConfigureNotify).
+    def apply(self, window, wanted):
+        frame = self.frames.get(window.id)
+        if frame is None:
+            window.configure(**wanted)
+            return
+        bar = self.options.title_bar
+        frame.configure(x=wanted["x"], y=wanted["y"] - bar, width=wanted["width"],
+                        height=wanted["height"] + bar)
+        window.configure(width=wanted["width"], height=wanted["height"])
+        self.answer(window, wanted, window.get_geometry().border_width)
+
     def carry_out(self, window, wanted):
         try:
-            now = window.get_geometry()
+            now = self.geometry(window)
         except Exception:
             return
-        current = {"x": now.x, "y": now.y, "width": now.width, "height": now.height}
-        if wanted == current:
-            self.answer(window, current, now.border_width)  # refused: ICCCM's synthetic answer
+        border = now.pop("border")
+        if wanted == now:
+            self.answer(window, now, border)  # refused: ICCCM's synthetic answer
             return
         if self.options.in_parts:
-            window.configure(width=wanted["width"], height=wanted["height"])
+            self.apply(window, {**now, "width": wanted["width"], "height": wanted["height"]})
             self.x.flush()
             self.later(2, lambda: self.place(window, wanted))
             return
-        window.configure(**wanted)
+        self.apply(window, wanted)
         if self.options.twice:
-            self.answer(window, wanted, now.border_width)
+            self.answer(window, wanted, border)
 
     def place(self, window, wanted):
         try:
-            window.configure(x=wanted["x"], y=wanted["y"])
+            self.apply(window, wanted)
             if self.options.twice:
                 self.answer(window, wanted, window.get_geometry().border_width)
         except Exception:
             pass
 
     def answer(self, window, geometry, border):
+        if self.options.says_border is not None:
+            border = self.options.says_border
         notify = xevent.ConfigureNotify(window=window, event=window, above_sibling=X.NONE,
                                         x=geometry["x"], y=geometry["y"],
                                         width=geometry["width"], height=geometry["height"],
@@ -198,6 +267,8 @@ def main():
     parser.add_argument("--tile", type=tile)
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--frame-extents", type=int)
+    parser.add_argument("--title-bar", type=int)
+    parser.add_argument("--says-border", type=int)
     TestWindowManager(parser.parse_args()).run()
 
 

@@ -69,8 +69,12 @@ public:
         if (const auto toRoot = x11_.ReparentedToRoot(event, window)) {
             childOfRoot_ = *toRoot;
         }
-        if (const auto configured = x11_.ConfiguredGeometry(event, window, childOfRoot_)) {
+        if (const auto configured =
+                x11_.ConfiguredGeometry(event, window, childOfRoot_, serverBorder_)) {
             ++answers_;
+            if (!configured->synthetic) {
+                serverBorder_ = configured->border;
+            }
             x11_.ForgetCorner(answered_);
             answered_ = *configured;
             onAnswered_();
@@ -93,6 +97,8 @@ private:
     std::function<void()> onDestroyed_;
     std::function<void()> onAnswered_;
     bool childOfRoot_ = true;
+    // The window's X border as the server last told it: none, as Qt creates the window.
+    int serverBorder_ = 0;
     std::uint64_t answers_ = 0;
     X11::Configured answered_;
 };
@@ -306,8 +312,9 @@ void QtDesktop::MapWindow() {
     window_->show();
 }
 
+// Qt takes a window for exposed once it is mapped; the X server knows whether its frame is.
 bool QtDesktop::Exposed() {
-    return window_->windowHandle()->isExposed();
+    return window_->windowHandle()->isExposed() && x11_.Viewable(window_->winId());
 }
 
 // A window manager that declares its frame's extents (_NET_FRAME_EXTENTS among those it

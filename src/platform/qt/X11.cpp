@@ -109,17 +109,17 @@ bool X11::IsDestructionOf(const void* event, std::uintptr_t window) {
 }
 
 std::optional<X11::Configured> X11::ConfiguredGeometry(const void* event, std::uintptr_t window,
-                                                       bool childOfRoot) const {
+                                                       bool childOfRoot, int serverBorder) const {
     const auto* configured =
         EventOf<xcb_configure_notify_event_t>(event, XCB_CONFIGURE_NOTIFY, window);
     if (configured == nullptr) {
         return std::nullopt;
     }
     const bool synthetic = (configured->response_type & 0x80) != 0;
-    Configured answer{{configured->width, configured->height}, configured->border_width, {}};
+    const int border = synthetic ? serverBorder : configured->border_width;
+    Configured answer{{configured->width, configured->height}, border, {}, synthetic};
     if (synthetic || childOfRoot) {
-        answer.clientCorner = NativePoint{configured->x + configured->border_width,
-                                          configured->y + configured->border_width};
+        answer.clientCorner = NativePoint{configured->x + border, configured->y + border};
     } else if (connection_ != nullptr) {
         // Placed in its frame: where the frame is now, asked of the server, as Qt asks it.
         answer.cornerAsked =
@@ -212,6 +212,16 @@ bool X11::Composited() {
     const auto owner = Take(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, compositorAtom_), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+bool X11::Viewable(std::uintptr_t window) const {
+    if (connection_ == nullptr) {
+        return true;
+    }
+    const auto attributes = Take(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, static_cast<xcb_window_t>(window)),
+        nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 bool X11::FramedWhole(std::uintptr_t window) const {

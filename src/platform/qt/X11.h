@@ -31,6 +31,10 @@ public:
     // animation ends (openbox, its title bar alone), and shows no change of the window's size
     // before then.
     [[nodiscard]] bool FramedWhole(std::uintptr_t window) const;
+    // The window and every window above it are mapped, so that it is on the screen. A window
+    // manager that frames a window maps it in its frame first and the frame after (awesome, a
+    // moment later, having first set its frame's extents to none and then to its title bar's).
+    [[nodiscard]] bool Viewable(std::uintptr_t window) const;
     // Whether the window's frame extents are known: set on it (_NET_FRAME_EXTENTS), or never to
     // be, as the window manager does not declare them.
     [[nodiscard]] bool FrameExtentsKnown(std::uintptr_t window);
@@ -59,17 +63,22 @@ public:
     // child), or, for a real one of a framed window, which places it in its frame, as the
     // server has it when the event is taken: asked then, and read when it is wanted
     // (TakeCorner). Qt asks the same for the same event, so the reply has come with Qt's own
-    // by then and costs no round trip of its own.
+    // by then and costs no round trip of its own. The border is the server's: a synthetic
+    // event's is the window manager's word, which awesome gives as its own frame's, so the
+    // border of the last real event (serverBorder) stands for it.
     struct Configured {
         NativeSize size;
         int border = 0;
         std::optional<NativePoint> clientCorner;
+        // Sent by a client (the window manager), not by the server.
+        bool synthetic = false;
         // The request whose reply is the corner, not read yet; 0 where nothing is asked.
         std::uint32_t cornerAsked = 0;
     };
     [[nodiscard]] std::optional<Configured> ConfiguredGeometry(const void* event,
                                                                std::uintptr_t window,
-                                                               bool childOfRoot) const;
+                                                               bool childOfRoot,
+                                                               int serverBorder) const;
     // Reads the corner the answer asked the server for, if it has not been read.
     void TakeCorner(Configured& answer) const;
     // Lets the reply to a corner no longer wanted go unread.
