@@ -41,6 +41,10 @@ constexpr int kLastFrameTimeout = 250;
 // The tick's pause ends asleep, taking no event: a wait for events, which wakes by a timer of
 // its own, could end that much late.
 constexpr int kPauseEnd = 2;
+// How much of a tick's own work, and of the lateness of the pause before, the next pause makes
+// up for: a tick takes about a millisecond of work, more on a loaded machine; a handler that ran
+// longer (a box answered during the pump) is not made up for.
+constexpr int kMostMadeUp = 5;
 // How many of the sizes asked for last are told from a window manager's own, and how many
 // times after each change each size fallen behind is asked again for the last: a manager's
 // answer comes in up to three events (openbox's: the size, the place, its own notice), and Wine
@@ -277,11 +281,22 @@ void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
 // window system at its start, so it is on the screen for the whole pause; until the pause's
 // last milliseconds the window system's own events are let through as they come (a
 // compositor's, the window manager's, the paint of what a closed box uncovered), which runs no
-// handler of the program and takes no input; the pause ends asleep, on time.
+// handler of the program and takes no input; the pause ends asleep, on time. A pause that
+// follows the last one closely (a tick's own work: the pump, the bar, the label) ends a whole
+// pause after the last was due to end, so that neither that work nor the last pause's waking
+// late adds to the tick, and the run keeps its pace of one tick a pause.
 void DesktopBase::Sleep(std::uint32_t milliseconds) {
-    const auto end = Now() + std::chrono::milliseconds(milliseconds);
+    const auto now = Now();
+    const auto pause = std::chrono::milliseconds(milliseconds);
+    const bool closeBehind =
+        pauseDue_ && now - *pauseDue_ <= std::chrono::milliseconds(kMostMadeUp);
+    const auto end = closeBehind ? *pauseDue_ + pause : now + pause;
+    pauseDue_ = end;
     PaintNow();
-    AwaitWindowSystem([] { return false; }, static_cast<int>(milliseconds) - kPauseEnd);
+    AwaitWindowSystem(
+        [] { return false; },
+        static_cast<int>(std::chrono::floor<std::chrono::milliseconds>(end - now).count()) -
+            kPauseEnd);
     LookAgainAtEventsSetAside();
     SleepUntil(end);
 }

@@ -262,6 +262,8 @@ private:
     // has been asked again for the last against since the last change, once for each time.
     SizesHad sizesHad_;
     std::vector<PixelSize> askedAgainFor_;
+    // When the last tick's pause was due to end.
+    std::optional<std::chrono::steady_clock::time_point> pauseDue_;
     UniformSingles random_;
 };
 

@@ -298,6 +298,26 @@ TEST(SharedRulesTest, TheTicksPausePaintsFirstHoldsInputBackAndLastsItsTime) {
     EXPECT_EQ(events.clicks, 1);
 }
 
+// A tick's own work between two pauses (the pump, the bar, the label) is made up for by the
+// pause after it, so that a run keeps its pace of one tick a pause; a handler that ran longer
+// (a box answered during the pump) is not, and the pause after it lasts its whole time.
+TEST(SharedRulesTest, TheTicksPauseMakesUpForTheTicksOwnWorkButNotForALongHandler) {
+    using std::chrono::milliseconds;
+    MemoryDesktop desktop(launcher::kForm1Design);
+    desktop.Show();
+    const auto start = desktop.Elapsed();
+    desktop.Sleep(100);
+    desktop.Spend(milliseconds(1));
+    desktop.Sleep(100);
+    EXPECT_EQ((desktop.Elapsed() - start).count(), 200);
+    desktop.Spend(milliseconds(4));
+    desktop.Sleep(100);
+    EXPECT_EQ((desktop.Elapsed() - start).count(), 300);
+    desktop.Spend(milliseconds(30));
+    desktop.Sleep(100);
+    EXPECT_EQ((desktop.Elapsed() - start).count(), 430);
+}
+
 // The goodbye's last frame reaches the screen before the end; an end asked for from outside
 // (logging off, a task manager) waits for nothing.
 TEST(SharedRulesTest, OnlyTheGoodbyeWaitsForItsLastFrameBeforeTheEnd) {

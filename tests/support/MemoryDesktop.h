@@ -136,6 +136,8 @@ public:
     std::chrono::milliseconds unseenIconify{0};
     // The time the window system's clock has run, waits and pauses included.
     [[nodiscard]] std::chrono::milliseconds Elapsed() const { return clock_; }
+    // The program's own work takes that long on that clock.
+    void Spend(std::chrono::milliseconds work) { clock_ += work; }
     // Every frame the window has shown, in order.
     [[nodiscard]] const std::vector<platform::PixelFrame>& FramesShown() const {
         return framesShown_;
