@@ -40,6 +40,15 @@ trap cleanup EXIT
 
 export XDG_RUNTIME_DIR="$workdir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A Wayland compositor's XWayland is ready once the compositor's X window manager has taken
+# its screen (display, ten seconds at most).
+await_xwayland_manager() {
+    for _ in $(seq 200); do
+        [ -n "$display" ] && xprop -display ":$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+            grep -q 'window id' && break
+        sleep 0.05
+    done
+}
 if [ "${NURAPON_TEST_WM:-}" = weston ]; then
     # A Wayland compositor with its own X server (XWayland) and window manager, on a screen
     # without a display.
@@ -99,11 +108,7 @@ elif [ "${NURAPON_TEST_WM:-}" = kwin_wayland ]; then
     done
     display=$(cat "$kwin_dir/display" 2>/dev/null)
     wayland="$XDG_RUNTIME_DIR/wayland-nurapon"
-    for _ in $(seq 200); do
-        [ -n "$display" ] && xprop -display ":$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-            grep -q 'window id' && break
-        sleep 0.05
-    done
+    await_xwayland_manager
 elif [ "${NURAPON_TEST_WM:-}" = mutter-wayland ]; then
     # GNOME's mutter as a headless Wayland compositor. It starts its XWayland for the first X
     # client, on the display it names, and lets on only a client that has its authority file.
@@ -122,11 +127,7 @@ elif [ "${NURAPON_TEST_WM:-}" = mutter-wayland ]; then
     for authority in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
         export XAUTHORITY="$authority"
     done
-    for _ in $(seq 200); do
-        [ -n "$display" ] && xprop -display ":$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-            grep -q 'window id' && break
-        sleep 0.05
-    done
+    await_xwayland_manager
 else
     # Xvfb picks a free display by binding its sockets, and two desktops started at the same
     # moment could both take one: this desktop's window manager then failed to open it, in 1 to
