@@ -79,8 +79,10 @@ def opening_rows(results, which):
 
 
 rows = opening_rows(quiet, "quiet") + opening_rows(busy, "16 busy loops")
-median_over = float(re.search(r"median of runs: [\d.]+ ms a tick over \(([\d.]+) %\)", pace)[1])
-range_over = re.search(r"range ([\d.]+-[\d.]+) ms", pace)[1]
+# A pause makes up for the tick before it, so a run can end a little under its paced time.
+median_over = float(
+    re.search(r"median of runs: -?[\d.]+ ms a tick over \((-?[\d.]+) %\)", pace)[1])
+range_over = re.search(r"range (-?[\d.]+--?[\d.]+) ms", pace)[1]
 rows.append(("tick overshoot of the 100 ms pause (median of runs)", "",
              f"{median_over:.2f} % (range {range_over} ms)", "", "≤ 0.5 %",
              met(median_over <= 0.5)))
