@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a desktop of its own: a fresh Xvfb display with a window manager (openbox,
-# or xfwm4 or fluxbox as NURAPON_TEST_WM names), or with NURAPON_TEST_WM=weston, sway,
-# mutter-wayland or kwin_wayland a headless Wayland compositor with its XWayland, and a D-Bus session with the accessibility
-# bus, all ended afterwards. The command's exit status is the script's.
+# or another as NURAPON_TEST_WM names), or with NURAPON_TEST_WM=weston, sway, mutter-wayland
+# or kwin_wayland a headless Wayland compositor with its XWayland, and a D-Bus session with
+# the accessibility bus, all ended afterwards. The command's exit status is the script's.
 set -u
 if [ -z "${WITH_DESKTOP_SESSION:-}" ]; then
     # The session's bus, and every service it starts, writes into a file of its own, not into
