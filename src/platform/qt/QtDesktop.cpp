@@ -70,25 +70,37 @@ public:
             childOfRoot_ = *toRoot;
         }
         if (const auto configured =
-                x11_.ConfiguredGeometry(event, window, childOfRoot_, serverBorder_)) {
+                X11::ConfiguredGeometry(event, window, childOfRoot_, serverBorder_)) {
             ++answers_;
             if (!configured->synthetic) {
                 serverBorder_ = configured->border;
             }
-            x11_.ForgetCorner(answered_);
             answered_ = *configured;
             onAnswered_();
         }
         return false;
     }
-    WindowWatch(const WindowWatch&) = delete;
-    WindowWatch& operator=(const WindowWatch&) = delete;
-    ~WindowWatch() override { x11_.ForgetCorner(answered_); }
     [[nodiscard]] std::uint64_t Answers() const { return answers_; }
-    // The last answer, its corner read from the server if it was asked there.
+    // The last answer, with the corner Qt read for it where it was Qt's to read.
     [[nodiscard]] const X11::Configured& Answered() {
-        x11_.TakeCorner(answered_);
+        KeepAnswer();
         return answered_;
+    }
+    // Takes the corner Qt read for the last answer while Qt still holds it: Qt takes the
+    // geometry of each request as its own at once, so this comes before every request. Qt has
+    // read the corner by the time the program runs again after the filter: it takes the event
+    // right after, asking the server, and holds the answer's geometry until the next request.
+    void KeepAnswer() {
+        const QWindow* const handle = window_.windowHandle();
+        if (!answered_.cornerReadByQt || handle == nullptr) {
+            return;
+        }
+        const QPoint corner = handle->geometry().topLeft();
+        const qreal ratio = handle->devicePixelRatio();
+        answered_.clientCorner =
+            X11::NativePoint{static_cast<int>(std::lround(corner.x() * ratio)),
+                             static_cast<int>(std::lround(corner.y() * ratio))};
+        answered_.cornerReadByQt = false;
     }
 
 private:
@@ -245,6 +257,7 @@ PixelSize QtDesktop::HeldClientSize() {
 }
 
 void QtDesktop::AdoptClientSize(PixelSize size) {
+    windowWatch_->KeepAnswer();
     window_->setFixedSize(size.width, size.height);
 }
 
@@ -275,6 +288,7 @@ void QtDesktop::SetClientArea(const PixelFrame& client) {
     // the fixed size's bounds are first widened to hold the old size and the new, then the
     // client area is placed where the frame asked for puts it, then the bounds are closed on
     // the new size. Neither bound moves the window, as the size is inside them each time.
+    windowWatch_->KeepAnswer();
     const QSize was = window_->size();
     window_->setMaximumSize(was.expandedTo(clientSize));
     window_->setMinimumSize(was.boundedTo(clientSize));

@@ -109,7 +109,7 @@ bool X11::IsDestructionOf(const void* event, std::uintptr_t window) {
 }
 
 std::optional<X11::Configured> X11::ConfiguredGeometry(const void* event, std::uintptr_t window,
-                                                       bool childOfRoot, int serverBorder) const {
+                                                       bool childOfRoot, int serverBorder) {
     const auto* configured =
         EventOf<xcb_configure_notify_event_t>(event, XCB_CONFIGURE_NOTIFY, window);
     if (configured == nullptr) {
@@ -120,30 +120,10 @@ std::optional<X11::Configured> X11::ConfiguredGeometry(const void* event, std::u
     Configured answer{{configured->width, configured->height}, border, {}, synthetic};
     if (synthetic || childOfRoot) {
         answer.clientCorner = NativePoint{configured->x + border, configured->y + border};
-    } else if (connection_ != nullptr) {
-        // Placed in its frame: where the frame is now, asked of the server, as Qt asks it.
-        answer.cornerAsked =
-            xcb_translate_coordinates(connection_, configured->window, root_, 0, 0).sequence;
+    } else {
+        answer.cornerReadByQt = true;
     }
     return answer;
-}
-
-void X11::TakeCorner(Configured& answer) const {
-    if (answer.cornerAsked == 0 || connection_ == nullptr) {
-        return;
-    }
-    const auto corner = Take(xcb_translate_coordinates_reply(
-        connection_, xcb_translate_coordinates_cookie_t{std::exchange(answer.cornerAsked, 0)},
-        nullptr));
-    if (corner) {
-        answer.clientCorner = NativePoint{corner->dst_x, corner->dst_y};
-    }
-}
-
-void X11::ForgetCorner(Configured& answer) const {
-    if (answer.cornerAsked != 0 && connection_ != nullptr) {
-        xcb_discard_reply(connection_, std::exchange(answer.cornerAsked, 0));
-    }
 }
 
 std::optional<bool> X11::ReparentedToRoot(const void* event, std::uintptr_t window) const {

@@ -58,31 +58,26 @@ public:
     };
     // What an event telling of the window's size and place as the X server (or, in a
     // synthetic event, the window manager) now has them says: its size, its X border, and the
-    // corner of its client area (inside the border) in the root's coordinates: as the event
-    // gives it (a synthetic event, ICCCM's; a real one of a window that is the root's own
-    // child), or, for a real one of a framed window, which places it in its frame, as the
-    // server has it when the event is taken: asked then, and read when it is wanted
-    // (TakeCorner). Qt asks the same for the same event, so the reply has come with Qt's own
-    // by then and costs no round trip of its own. The border is the server's: a synthetic
-    // event's is the window manager's word, which awesome gives as its own frame's, so the
-    // border of the last real event (serverBorder) stands for it.
+    // corner of its client area (inside the border) in the root's coordinates, as the event
+    // gives it: a synthetic event's, ICCCM's, and a real one's of a window that is the root's
+    // own child. A real event of a framed window places it in its frame only: Qt asks the
+    // server where it is now as it takes the event, and that corner is Qt's to read once it
+    // has (cornerReadByQt), with no request of our own. The border is the server's: a
+    // synthetic event's is the window manager's word, which awesome gives as its own frame's,
+    // so the border of the last real event (serverBorder) stands for it.
     struct Configured {
         NativeSize size;
         int border = 0;
         std::optional<NativePoint> clientCorner;
         // Sent by a client (the window manager), not by the server.
         bool synthetic = false;
-        // The request whose reply is the corner, not read yet; 0 where nothing is asked.
-        std::uint32_t cornerAsked = 0;
+        // The corner is the one Qt reads for this event, not taken from Qt yet.
+        bool cornerReadByQt = false;
     };
-    [[nodiscard]] std::optional<Configured> ConfiguredGeometry(const void* event,
-                                                               std::uintptr_t window,
-                                                               bool childOfRoot,
-                                                               int serverBorder) const;
-    // Reads the corner the answer asked the server for, if it has not been read.
-    void TakeCorner(Configured& answer) const;
-    // Lets the reply to a corner no longer wanted go unread.
-    void ForgetCorner(Configured& answer) const;
+    [[nodiscard]] static std::optional<Configured> ConfiguredGeometry(const void* event,
+                                                                      std::uintptr_t window,
+                                                                      bool childOfRoot,
+                                                                      int serverBorder);
     // Where the event tells of the window's new parent: whether that is the root window.
     [[nodiscard]] std::optional<bool> ReparentedToRoot(const void* event,
                                                        std::uintptr_t window) const;
