@@ -78,6 +78,35 @@ class ManagerTest(ProgramTest):
                     manager.terminate()
                     manager.wait()
 
+    # Where Qt scales the display by a fraction, it declares a resize increment of one of its
+    # pixels in the X server's pixels, rounded (2 at 1.5). A manager that keeps to increments
+    # follows each step as asked all the same: the window ends at the working size in the
+    # server's pixels, about the centre within the drift at that scale.
+    def test_at_a_fractional_scale_a_manager_keeping_to_increments_follows_each_step(self):
+        screen_width, screen_height = self.display.screen_size()
+        for scale in (1.5, 1.75):
+            with self.subTest(scale=scale):
+                self.env["QT_SCALE_FACTOR"] = str(scale)
+                manager = self.start_manager(["--increments"])
+                try:
+                    with ConfigureObserver() as observer:
+                        window = self.start()
+                        time.sleep(0.5)  # any late change would come now
+                    frame = self.display.frame_of(window)
+                    widths = {w for w, _ in observer.sizes.get(frame.id, [])}
+                    x, y, width, height = self.display.frame_geometry(window)
+                    print(f"\nat {scale}: {len(widths)} sizes, {width}x{height}+{x}+{y}",
+                          flush=True)
+                    self.assertEqual(width, int(WORKING_WIDTH * scale + 0.5))
+                    self.assertLessEqual(abs(height - WORKING_HEIGHT * scale), 1)
+                    self.assertGreaterEqual(len(widths), 40, sorted(widths))
+                    self.assertLessEqual(abs(x + width / 2 - screen_width / 2), DRIFT * scale)
+                    self.assertLessEqual(abs(y + height / 2 - screen_height / 2), DRIFT * scale)
+                finally:
+                    self.start_afresh()
+                    manager.terminate()
+                    manager.wait()
+
     # A window manager that gives the window more room than its design (a tiling cell) shows
     # all of it painted in the window's colour, also where a box stood over it.
     def test_a_cell_wider_and_taller_than_the_design_is_painted_whole(self):

@@ -18,6 +18,9 @@ have been seen to, each chosen by an option:
   --says-border N   gives a border of N pixels in its answers (ICCCM's synthetic
                     ConfigureNotify) that the window does not have, awesome's frame's, the
                     place being the client area's corner
+  --increments      keeps each size to the window's resize increments counted from its base
+                    size (WM_NORMAL_HINTS), the next one up where the one below is under its
+                    least size, as mutter does
 
 A refused request (a size already held) is answered by a synthetic ConfigureNotify, as ICCCM
 asks. Minimising (WM_CHANGE_STATE) unmaps the window and marks it Iconic; a map request shows
@@ -179,6 +182,9 @@ class TestWindowManager:
             return
         if self.options.least_height:
             wanted["height"] = max(wanted["height"], self.options.least_height)
+        if self.options.increments:
+            wanted["width"], wanted["height"] = self.kept_to_increments(
+                window, wanted["width"], wanted["height"])
         if self.options.tile is not None:
             width, height, left, top = self.options.tile
             wanted = {"x": left, "y": top, "width": width, "height": height}
@@ -188,6 +194,25 @@ class TestWindowManager:
         if first:
             delay = max(delay, self.options.late_first)
         self.later(delay, lambda: self.carry_out(window, wanted))
+
+    def kept_to_increments(self, window, width, height):
+        try:
+            hints = window.get_wm_normal_hints()
+        except Exception:
+            return width, height
+        if hints is None or not hints.flags & 64:  # PResizeInc
+            return width, height
+        base = ((hints.base_width, hints.base_height) if hints.flags & 256  # PBaseSize
+                else (hints.min_width, hints.min_height))
+        least = (hints.min_width, hints.min_height) if hints.flags & 16 else (1, 1)  # PMinSize
+
+        def kept(size, base, step, least):
+            if step <= 1:
+                return size
+            size = base + (size - base) // step * step
+            return size + step if size < least else size
+        return (kept(width, base[0], hints.width_inc, least[0]),
+                kept(height, base[1], hints.height_inc, least[1]))
 
     # The window's place (its outer corner, in the root's coordinates), size and X border.
     def geometry(self, window):
@@ -269,6 +294,7 @@ def main():
     parser.add_argument("--frame-extents", type=int)
     parser.add_argument("--title-bar", type=int)
     parser.add_argument("--says-border", type=int)
+    parser.add_argument("--increments", action="store_true")
     TestWindowManager(parser.parse_args()).run()
 
 

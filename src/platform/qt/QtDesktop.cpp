@@ -258,7 +258,21 @@ PixelSize QtDesktop::HeldClientSize() {
 
 void QtDesktop::AdoptClientSize(PixelSize size) {
     windowWatch_->KeepAnswer();
+    CountIncrementsFrom(QSize(size.width, size.height));
     window_->setFixedSize(size.width, size.height);
+}
+
+// Where Qt scales the display, it declares a resize increment of one of its pixels in the X
+// server's (WM_NORMAL_HINTS), rounded: 2 at 1.5. A window manager that keeps to increments
+// (mutter, openbox) would give a size between them the next one up, a pixel more than asked at
+// every step, unless they count from that size: the base size is the size asked for, rounded
+// into the server's pixels as the size itself is. At a whole scale every size is a whole
+// number of increments already.
+void QtDesktop::CountIncrementsFrom(QSize size) {
+    const qreal ratio = window_->devicePixelRatioF();
+    if (ratio != std::floor(ratio)) {
+        window_->setBaseSize(size);
+    }
 }
 
 PixelFrame QtDesktop::ClientArea() {
@@ -298,6 +312,7 @@ void QtDesktop::SetClientArea(const PixelFrame& client) {
         std::lround(windowWatch_->Answered().border / window_->devicePixelRatioF()));
     const QPoint place = QPoint(client.left, client.top) - QPoint(border, border);
     const QPoint corner = place - Inside();
+    CountIncrementsFrom(clientSize);
     window_->setGeometry(QRect(place, clientSize));
     window_->setFixedSize(clientSize);
     // Where the frame Qt now reports is not at the place asked for (its decoration read before

@@ -79,6 +79,8 @@ private:
     [[nodiscard]] QPoint Inside() const;
     // The client area as the window system's answers last showed it, in Qt's pixels.
     [[nodiscard]] QRect AnsweredClientArea() const;
+    // Has the window's resize increments count from the size about to be asked for.
+    void CountIncrementsFrom(QSize size);
 
     QtArguments arguments_;
     posix::SessionBusGuard sessionBus_;
