@@ -111,8 +111,7 @@ class TestWindowManager:
                 width, height, left, top = self.options.tile
                 window.configure(x=left, y=top, width=width, height=height)
             if self.options.frame_extents is not None:
-                window.change_property(self.frame_extents, self.x.intern_atom("CARDINAL"), 32,
-                                       [self.options.frame_extents] * 4)
+                self.declare_extents(window, [self.options.frame_extents] * 4)
             if self.options.title_bar is not None and window.id not in self.frames:
                 self.frame(window)
             elif window.id in self.frames:
@@ -136,20 +135,20 @@ class TestWindowManager:
         window.change_save_set(X.SetModeInsert)
         window.reparent(frame, 0, bar)
         self.frames[window.id] = frame
-        self.declare_extents(window, 0)
+        self.declare_extents(window, [0, 0, 0, 0])
 
         def show_frame():
             try:
-                self.declare_extents(window, bar)
+                self.declare_extents(window, [0, 0, bar, 0])
                 frame.map()
                 window.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
             except Exception:  # gone already
                 pass
         self.later(200, show_frame)
 
-    def declare_extents(self, window, top):
-        window.change_property(self.frame_extents, self.x.intern_atom("CARDINAL"), 32,
-                               [0, 0, top, 0])
+    # Left, right, top and bottom, as _NET_FRAME_EXTENTS orders them.
+    def declare_extents(self, window, extents):
+        window.change_property(self.frame_extents, self.x.intern_atom("CARDINAL"), 32, extents)
 
     def iconify(self, window):
         try:
