@@ -178,21 +178,30 @@ void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milli
 // change took to be carried out, so an answer to an earlier step or the first part of an answer
 // in two does not end the wait. A manager that has never answered a change within the bound is
 // not waited on again until it answers; one that has answered before is only slow (a loaded
-// machine), and is waited on at every change. A frame that is already as asked is not changed,
-// so nothing answers it.
+// machine), and is waited on at every change. So is one whose answer came between the reads the
+// change was made from and the change: its silence is a change that changed nothing, as the
+// reads were older than its answer (sway, which gives a window its least size as it shows it and
+// says nothing of a change it leaves as it was). A frame that is already as asked is not changed,
+// so nothing answers it. The size a change left unanswered shows is an earlier change's: the
+// window does not take it (FollowShownSize), as that would undo the change.
 void DesktopBase::PlaceFrame(const PixelFrame& frame) {
     {
         const FlagRaised placing(placingFrame_);
-        // Answers already here belong to earlier changes.
+        // Answers already here belong to earlier changes, and show a manager that answers.
+        const std::optional<FrameAnswers> looked = FrameAnswered();
         DispatchWindowSystemEvents();
         const std::optional<FrameAnswers> before = FrameAnswered();
+        if (looked && before && before->count != looked->count) {
+            answeredOnce_ = true;
+        }
         const PixelFrame was = Frame();
         const PixelFrame asked = SetFrame(frame);
-        if (before && asked != was) {
-            AwaitFrameAnswer(before->count, was, asked);
-        }
+        const bool answered =
+            !before || asked == was || AwaitFrameAnswer(before->count, was, asked);
         askedAgainFor_.clear();
-        FollowShownSize(false);
+        if (answered) {
+            FollowShownSize(false);
+        }
     }
     OnFramePlaced();
 }
@@ -242,7 +251,7 @@ void DesktopBase::FollowShownSize(bool changedByItself) {
     }
 }
 
-void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
+bool DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
                                    const PixelFrame& asked) {
     using std::chrono::milliseconds;
     const auto start = Now();
@@ -263,14 +272,14 @@ void DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
         if (seen != answersBefore) {
             if (JudgeAnswer(was, asked, Frame()) == AnswerVerdict::CarriedOut) {
                 carryingOut_ = std::chrono::ceil<milliseconds>(now - start);
-                return;
+                return true;
             }
         }
         const auto deadline = seen == answersBefore ? bound : std::min(bound, lastAnswer + quiet);
         if (now >= deadline || (!answering_ && seen == answersBefore)) {
             // Silent is a manager that has never answered; one that has is only slow.
             answering_ = answering_ && (seen != answersBefore || answeredOnce_);
-            return;
+            return seen != answersBefore;
         }
         WaitForWindowSystemEvents(
             static_cast<int>(std::chrono::ceil<milliseconds>(deadline - now).count()));

@@ -235,7 +235,8 @@ private:
     void CentreOnScreen();
     void ShowWindow();
     void PlaceFrame(const PixelFrame& frame);
-    void AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
+    // Whether an answer came: the change carried out, or refused.
+    bool AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
                           const PixelFrame& asked);
     void FollowShownSize(bool changedByItself);
     void WakeIfIdle();

@@ -222,6 +222,58 @@ TEST(SharedRulesTest, AnAnswerLaterThanItsWaitLendsTheWindowNoSizeAndTheLastSize
     EXPECT_EQ(desktop.SizesAdopted(), std::vector<platform::PixelSize>{});
 }
 
+// sway: a window manager that gives the window its least size (75 by 50 px) and its place about
+// the centre as it shows it, and says nothing of a change that leaves the frame as it was.
+MemoryDesktop::WindowManager LeastSizeAndSilentOnNoChange() {
+    MemoryDesktop::WindowManager sway;
+    sway.answerMilliseconds = 2;
+    sway.leastClientWidth = 75;
+    sway.leastClientHeight = 50;
+    sway.answersNoChange = false;
+    sway.centres = true;
+    return sway;
+}
+
+// The manager's answer at the window's showing comes while the window is painted, after the
+// frame has been read for a change and before the change is asked: the change, from the frame
+// read before, is below the least size and changes nothing. The manager has answered, so its
+// silence is no sign that it never answers: every change after is waited on all the same, and
+// each read shows its change; the unanswered one costs the bound once.
+TEST(SharedRulesTest,
+     AWindowManagerThatAnsweredJustBeforeAChangeThatChangesNothingIsWaitedOnStill) {
+    MemoryDesktop desktop(launcher::kForm1Design);
+    desktop.windowManager = LeastSizeAndSilentOnNoChange();
+    desktop.paintTime = std::chrono::milliseconds(3);
+    desktop.Move(0, 0, 105, 435);  // a client area of a pixel, as the growth begins with
+    desktop.Show();
+    desktop.Move(desktop.Left() - 50, desktop.Top() - 25, desktop.Width() + 100,
+                 desktop.Height() + 50);
+    for (int step = 1; step <= 3; ++step) {
+        const float width = desktop.Width() + 105;
+        desktop.SetWidth(width);
+        EXPECT_FLOAT_EQ(desktop.Width(), width) << "step " << step;
+    }
+    EXPECT_LE(desktop.Elapsed().count(), 1100);
+}
+
+// A manager taken for one that never answers (a change that changed nothing went unanswered)
+// is not waited on, and the size the window showed before a change is not taken after it: that
+// would undo the change. The window takes the manager's least size once, as it came, and the
+// change's own answer, when it comes, shows the change.
+TEST(SharedRulesTest, AChangeLeftUnansweredIsNotUndoneByTheSizeShownBeforeIt) {
+    MemoryDesktop desktop(launcher::kForm1Design);
+    desktop.windowManager = LeastSizeAndSilentOnNoChange();
+    desktop.Move(0, 0, 105, 435);
+    desktop.Show();
+    desktop.Sleep(10);  // the least size comes, and is taken
+    desktop.SetWidth(desktop.Width() - 300);
+    constexpr float kWidth = 3000;
+    desktop.SetWidth(kWidth);
+    desktop.Sleep(10);
+    EXPECT_EQ(desktop.RealisedFrame().width, 200);
+    EXPECT_EQ(desktop.SizesAdopted(), (std::vector<platform::PixelSize>{{75, 50}}));
+}
+
 // A window manager that answers nothing costs the opening its bound once, not at every step.
 TEST(SharedRulesTest, AWindowManagerThatNeverAnswersIsWaitedOnOnce) {
     MemoryDesktop desktop(launcher::kForm1Design);

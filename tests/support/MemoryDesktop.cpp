@@ -69,6 +69,35 @@ void MemorySystem::EndProcess(int status) {
 
 void MemoryDesktop::Refresh() {
     ++screen_.paints;
+    clock_ += paintTime;
+}
+
+// A window manager gives a window its least size and its place as it shows it.
+void MemoryDesktop::MapWindow() {
+    screen_.windowShown = true;
+    if (!windowManager || !windowManager->answers) {
+        return;
+    }
+    const platform::PixelFrame before = frame_;
+    frame_ = AsTheManagerAllows(frame_);
+    if (frame_ != before) {
+        // The X server's answer alone: a manager sends none of its own for a change it made.
+        answersOnTheWay_.push_back(
+            {clock_ + std::chrono::milliseconds(windowManager->answerMilliseconds), frame_});
+    }
+}
+
+platform::PixelFrame MemoryDesktop::AsTheManagerAllows(platform::PixelFrame frame) const {
+    const WindowManager& manager = *windowManager;
+    frame.width =
+        std::max(frame.width, manager.leastClientWidth + decoration.left + decoration.right);
+    frame.height =
+        std::max(frame.height, manager.leastClientHeight + decoration.top + decoration.bottom);
+    if (manager.centres) {
+        frame.left = kScreen.left + (kScreen.width - frame.width) / 2;
+        frame.top = kScreen.top + (kScreen.height - frame.height) / 2;
+    }
+    return frame;
 }
 
 void MemoryDesktop::EnableButton(bool enabled) {
@@ -111,11 +140,16 @@ void MemoryDesktop::SetClientArea(const platform::PixelFrame& client) {
         frame_.left = asked.left;
         frame_.top = asked.top;
     }
-    frame_.width = manager.ownSize ? manager.ownSize->width : asked.width;
-    frame_.height = manager.ownSize
-                        ? manager.ownSize->height
-                        : std::max(asked.height,
-                                   manager.leastClientHeight + decoration.top + decoration.bottom);
+    frame_.width = asked.width;
+    frame_.height = asked.height;
+    frame_ = AsTheManagerAllows(frame_);
+    if (manager.ownSize) {
+        frame_.width = manager.ownSize->width;
+        frame_.height = manager.ownSize->height;
+    }
+    if (frame_ == before && !manager.answersNoChange) {
+        return;
+    }
     const int late = changesAnswered_++ == 0
                          ? std::max(manager.firstAnswerMilliseconds, manager.answerMilliseconds)
                          : manager.answerMilliseconds;

@@ -120,12 +120,20 @@ public:
         bool inTwoParts = false;
         // None at all: the change is not carried out either.
         bool answers = true;
-        // A least client height of its own.
+        // A least client height of its own, and a least width; a window smaller is given it as
+        // it shows, and answered.
         int leastClientHeight = 0;
+        int leastClientWidth = 0;
+        // Answers a change that leaves the frame as it was; unset, says nothing of it (sway: its
+        // X server sends nothing for it, and it sends no answer of its own).
+        bool answersNoChange = true;
         // A size of its own forced on every change (a tiling cell).
         std::optional<platform::PixelSize> ownSize;
         // Keeps the place it chose (weston).
         bool keepsPlace = false;
+        // Places the window about the screen's centre, as it shows it and at every change (sway's
+        // floating windows).
+        bool centres = false;
     };
     std::optional<WindowManager> windowManager;
     // The window manager's frame around the client area, as it reports it: a title bar and a
@@ -138,6 +146,8 @@ public:
     [[nodiscard]] std::chrono::milliseconds Elapsed() const { return clock_; }
     // The program's own work takes that long on that clock.
     void Spend(std::chrono::milliseconds work) { clock_ += work; }
+    // How long painting the window takes on that clock.
+    std::chrono::milliseconds paintTime{0};
     // Every frame the window has shown, in order.
     [[nodiscard]] const std::vector<platform::PixelFrame>& FramesShown() const {
         return framesShown_;
@@ -170,7 +180,7 @@ protected:
     }
     [[nodiscard]] std::optional<platform::FrameAnswers> FrameAnswered() override;
     [[nodiscard]] platform::PixelFrame ScreenFrame() override { return kScreen; }
-    void MapWindow() override { screen_.windowShown = true; }
+    void MapWindow() override;
     [[nodiscard]] bool Exposed() override { return screen_.windowShown; }
     void ActivateWindow() override {}
     [[nodiscard]] platform::NativeWindowState NativeState() override { return screen_.state; }
@@ -217,6 +227,8 @@ private:
         platform::PixelFrame shows;
     };
     void ShowFrame(const platform::PixelFrame& frame);
+    // The frame as the window manager's least size and its placing allow it.
+    [[nodiscard]] platform::PixelFrame AsTheManagerAllows(platform::PixelFrame frame) const;
 
     platform::PixelFrame shown_;
     std::vector<platform::PixelFrame> framesShown_;
