@@ -78,17 +78,18 @@ void MemoryDesktop::MapWindow() {
     if (!windowManager || !windowManager->answers) {
         return;
     }
+    const WindowManager& manager = *windowManager;
     const platform::PixelFrame before = frame_;
-    frame_ = AsTheManagerAllows(frame_);
+    frame_ = AsTheManagerAllows(manager, frame_);
     if (frame_ != before) {
         // The X server's answer alone: a manager sends none of its own for a change it made.
         answersOnTheWay_.push_back(
-            {clock_ + std::chrono::milliseconds(windowManager->answerMilliseconds), frame_});
+            {clock_ + std::chrono::milliseconds(manager.answerMilliseconds), frame_});
     }
 }
 
-platform::PixelFrame MemoryDesktop::AsTheManagerAllows(platform::PixelFrame frame) const {
-    const WindowManager& manager = *windowManager;
+platform::PixelFrame MemoryDesktop::AsTheManagerAllows(const WindowManager& manager,
+                                                       platform::PixelFrame frame) const {
     frame.width =
         std::max(frame.width, manager.leastClientWidth + decoration.left + decoration.right);
     frame.height =
@@ -142,7 +143,7 @@ void MemoryDesktop::SetClientArea(const platform::PixelFrame& client) {
     }
     frame_.width = asked.width;
     frame_.height = asked.height;
-    frame_ = AsTheManagerAllows(frame_);
+    frame_ = AsTheManagerAllows(manager, frame_);
     if (manager.ownSize) {
         frame_.width = manager.ownSize->width;
         frame_.height = manager.ownSize->height;

@@ -228,7 +228,8 @@ private:
     };
     void ShowFrame(const platform::PixelFrame& frame);
     // The frame as the window manager's least size and its placing allow it.
-    [[nodiscard]] platform::PixelFrame AsTheManagerAllows(platform::PixelFrame frame) const;
+    [[nodiscard]] platform::PixelFrame AsTheManagerAllows(const WindowManager& manager,
+                                                          platform::PixelFrame frame) const;
 
     platform::PixelFrame shown_;
     std::vector<platform::PixelFrame> framesShown_;
