@@ -34,6 +34,8 @@ CASES = [
     ("a tiling cell of its own", ["--tile", "%dx%d+%d+%d" % TILE], False, False),
     ("a title bar of 22 px, framed a moment after the window shows in it",
      ["--title-bar", "22"], True, True),
+    ("a title bar of 60 px, its extents declared a moment after the window shows framed",
+     ["--title-bar", "60", "--extents-late"], True, False),
     ("a title bar, and answers that claim a border the window lacks",
      ["--title-bar", "22", "--says-border", "1"], True, True),
 ]

@@ -15,6 +15,9 @@ have been seen to, each chosen by an option:
   --title-bar N     frames each window under a title bar N pixels tall, as awesome does: it
                     maps the window in the frame at once, declares no frame extents, and a
                     moment later declares the title bar's and maps the frame
+  --extents-late    with --title-bar: maps the frame with the window at once, and declares
+                    the title bar's extents only a moment later, none before (the window
+                    shows framed before the manager says by how much)
   --says-border N   gives a border of N pixels in its answers (ICCCM's synthetic
                     ConfigureNotify) that the window does not have, awesome's frame's, the
                     place being the client area's corner
@@ -135,6 +138,16 @@ class TestWindowManager:
         window.change_save_set(X.SetModeInsert)
         window.reparent(frame, 0, bar)
         self.frames[window.id] = frame
+        if self.options.extents_late:
+            frame.map()
+
+            def declare():
+                try:
+                    self.declare_extents(window, [0, 0, bar, 0])
+                except Exception:  # gone already
+                    pass
+            self.later(200, declare)
+            return
         self.declare_extents(window, [0, 0, 0, 0])
 
         def show_frame():
@@ -292,6 +305,7 @@ def main():
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--frame-extents", type=int)
     parser.add_argument("--title-bar", type=int)
+    parser.add_argument("--extents-late", action="store_true")
     parser.add_argument("--says-border", type=int)
     parser.add_argument("--increments", action="store_true")
     TestWindowManager(parser.parse_args()).run()

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/Values.h"
@@ -47,12 +48,12 @@ private:
 }  // namespace
 
 // Sees what the X server says of the window before Qt does: that the window is gone (another
-// client destroyed it), which Qt itself takes no notice of, and each answer to a change of
-// its frame, with the geometry it shows. Qt's own geometry is no witness of the answers: it
-// takes the geometry asked for at once, and an answer's only later.
+// client destroyed it), which Qt itself takes no notice of, each change of its frame extents,
+// and each answer to a change of its frame, with the geometry it shows. Qt's own geometry is no
+// witness of the answers: it takes the geometry asked for at once, and an answer's only later.
 class QtDesktop::WindowWatch final : public QAbstractNativeEventFilter {
 public:
-    WindowWatch(const QWidget& window, const X11& x11, std::function<void()> onDestroyed,
+    WindowWatch(const QWidget& window, X11& x11, std::function<void()> onDestroyed,
                 std::function<void()> onAnswered)
         : window_(window),
           x11_(x11),
@@ -69,6 +70,9 @@ public:
         if (const auto toRoot = x11_.ReparentedToRoot(event, window)) {
             childOfRoot_ = *toRoot;
         }
+        if (const auto set = x11_.FrameExtentsChange(event, window)) {
+            frameExtentsSet_ = *set;
+        }
         if (const auto configured =
                 X11::ConfiguredGeometry(event, window, childOfRoot_, serverBorder_)) {
             ++answers_;
@@ -81,6 +85,16 @@ public:
         return false;
     }
     [[nodiscard]] std::uint64_t Answers() const { return answers_; }
+    // Whether the window's frame extents are known: set on it, or never to be, as the window
+    // manager does not declare them. Read once; the changes after come as events.
+    [[nodiscard]] bool FrameExtentsKnown() {
+        if (!frameExtentsSet_) {
+            const X11::FrameExtents read = x11_.ReadFrameExtents(window_.winId());
+            frameExtentsSet_ = read.set;
+            extentsDeclared_ = read.declared;
+        }
+        return *frameExtentsSet_ || !extentsDeclared_;
+    }
     // The last answer, with the corner Qt read for it where it was Qt's to read.
     [[nodiscard]] const X11::Configured& Answered() {
         KeepAnswer();
@@ -105,7 +119,7 @@ public:
 
 private:
     const QWidget& window_;
-    const X11& x11_;
+    X11& x11_;
     std::function<void()> onDestroyed_;
     std::function<void()> onAnswered_;
     bool childOfRoot_ = true;
@@ -113,6 +127,8 @@ private:
     int serverBorder_ = 0;
     std::uint64_t answers_ = 0;
     X11::Configured answered_;
+    std::optional<bool> frameExtentsSet_;
+    bool extentsDeclared_ = false;
 };
 
 QtDesktop::QtDesktop(std::unique_ptr<System> system, int& argc, char** argv,
@@ -348,9 +364,9 @@ bool QtDesktop::Exposed() {
 
 // A window manager that declares its frame's extents (_NET_FRAME_EXTENTS among those it
 // supports) has said them once the property is set; Qt takes the change of the property with
-// the events that follow.
+// the events that follow, and so does the window watch.
 bool QtDesktop::DecorationKnown() {
-    return x11_.FrameExtentsKnown(window_->winId());
+    return !x11_.Present() || windowWatch_->FrameExtentsKnown();
 }
 
 void QtDesktop::ActivateWindow() {

@@ -44,8 +44,26 @@ X11::X11() {
     }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     connection_ = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection_ != nullptr) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    if (connection_ == nullptr) {
+        return;
+    }
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    for (std::size_t name = 0; name < kNames; ++name) {
+        const std::string_view text = kAtomNames.at(name);
+        atomRequests_.at(name) =
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(text.size()), text.data())
+                .sequence;
+    }
+}
+
+X11::~X11() {
+    if (connection_ == nullptr) {
+        return;
+    }
+    for (std::size_t name = 0; name < kNames; ++name) {
+        if (!atoms_.at(name)) {
+            xcb_discard_reply(connection_, atomRequests_.at(name));
+        }
     }
 }
 
@@ -78,27 +96,27 @@ void X11::AwaitServerWithin(int milliseconds) const {
     std::free(reply);
 }
 
-std::uint32_t X11::Atom(std::uint32_t& interned, std::string_view name) const {
-    if (interned == 0) {
-        const auto atom = Take(xcb_intern_atom_reply(
-            connection_,
-            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-            nullptr));
-        interned = atom ? atom->atom : 0;
+std::uint32_t X11::Atom(Name name) {
+    std::optional<std::uint32_t>& atom = atoms_.at(name);
+    if (!atom) {
+        const auto reply = Take(xcb_intern_atom_reply(
+            connection_, xcb_intern_atom_cookie_t{atomRequests_.at(name)}, nullptr));
+        atom = reply ? reply->atom : 0;
     }
-    return interned;
+    return *atom;
 }
 
 void X11::SendWindowAnEvent(std::uintptr_t window) {
     if (connection_ == nullptr) {
         return;
     }
-    if (Atom(eventAtom_, "_NURAPON_NUDGE") == 0) {
+    const std::uint32_t nudge = Atom(kNudge);
+    if (nudge == 0) {
         return;
     }
     const std::uint32_t value = 1;
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
-                        eventAtom_, XCB_ATOM_CARDINAL, 32, 1, &value);
+                        nudge, XCB_ATOM_CARDINAL, 32, 1, &value);
     xcb_flush(connection_);
 }
 
@@ -135,38 +153,51 @@ std::optional<bool> X11::ReparentedToRoot(const void* event, std::uintptr_t wind
     return reparented->parent == root_;
 }
 
-bool X11::FrameExtentsKnown(std::uintptr_t window) {
+// The window's property is asked for first, so the server has answered it by the time it has
+// answered what the manager supports: both cost one round trip.
+X11::FrameExtents X11::ReadFrameExtents(std::uintptr_t window) {
     if (connection_ == nullptr) {
-        return true;
+        return {false, false};
     }
-    if (Atom(frameExtentsAtom_, "_NET_FRAME_EXTENTS") == 0 ||
-        Atom(supportedAtom_, "_NET_SUPPORTED") == 0) {
-        return true;
+    const std::uint32_t extentsAtom = Atom(kFrameExtents);
+    const std::uint32_t supportedAtom = Atom(kSupported);
+    if (extentsAtom == 0 || supportedAtom == 0) {
+        return {false, false};
     }
-    const auto extents = Take(
-        xcb_get_property_reply(connection_,
-                               xcb_get_property(connection_, 0, static_cast<xcb_window_t>(window),
-                                                frameExtentsAtom_, XCB_ATOM_CARDINAL, 0, 4),
-                               nullptr));
-    if (extents && xcb_get_property_value_length(extents.get()) > 0) {
-        return true;
+    const xcb_get_property_cookie_t extentsRequest = xcb_get_property(
+        connection_, 0, static_cast<xcb_window_t>(window), extentsAtom, XCB_ATOM_CARDINAL, 0, 4);
+    if (!extentsDeclared_) {
+        const auto supported = Take(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, root_, supportedAtom, XCB_ATOM_ATOM, 0, 1024),
+            nullptr));
+        const auto* atoms =
+            supported ? static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()))
+                      : nullptr;
+        const int count = supported ? xcb_get_property_value_length(supported.get()) / 4 : 0;
+        extentsDeclared_ =
+            atoms != nullptr && std::find(atoms, atoms + count, extentsAtom) != atoms + count;
     }
-    const auto supported = Take(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, root_, supportedAtom_, XCB_ATOM_ATOM, 0, 1024), nullptr));
-    if (!supported) {
-        return true;
+    const auto extents = Take(xcb_get_property_reply(connection_, extentsRequest, nullptr));
+    return {extents && xcb_get_property_value_length(extents.get()) > 0,
+            extentsDeclared_.value_or(false)};
+}
+
+std::optional<bool> X11::FrameExtentsChange(const void* event, std::uintptr_t window) const {
+    const std::optional<std::uint32_t>& extentsAtom = atoms_.at(kFrameExtents);
+    const auto* changed = EventOf<xcb_property_notify_event_t>(event, XCB_PROPERTY_NOTIFY, window);
+    if (changed == nullptr || !extentsAtom || *extentsAtom == 0 || changed->atom != *extentsAtom) {
+        return std::nullopt;
     }
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
-    const int count = xcb_get_property_value_length(supported.get()) / 4;
-    return std::find(atoms, atoms + count, frameExtentsAtom_) == atoms + count;
+    return changed->state == XCB_PROPERTY_NEW_VALUE;
 }
 
 bool X11::Iconified(std::uintptr_t window) {
     if (connection_ == nullptr) {
         return true;
     }
-    if (Atom(wmStateAtom_, "WM_STATE") == 0) {
+    const std::uint32_t wmStateAtom = Atom(kWmState);
+    if (wmStateAtom == 0) {
         return true;
     }
     const auto id = static_cast<xcb_window_t>(window);
@@ -176,7 +207,7 @@ bool X11::Iconified(std::uintptr_t window) {
         return true;
     }
     const auto state = Take(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, id, wmStateAtom_, wmStateAtom_, 0, 1),
+        connection_, xcb_get_property(connection_, 0, id, wmStateAtom, wmStateAtom, 0, 1),
         nullptr));
     constexpr std::uint32_t kIconicState = 3;
     const bool iconic =
@@ -186,11 +217,12 @@ bool X11::Iconified(std::uintptr_t window) {
 }
 
 bool X11::Composited() {
-    if (Atom(compositorAtom_, "_NET_WM_CM_S0") == 0) {
+    const std::uint32_t compositorAtom = Atom(kCompositor);
+    if (compositorAtom == 0) {
         return false;
     }
     const auto owner = Take(xcb_get_selection_owner_reply(
-        connection_, xcb_get_selection_owner(connection_, compositorAtom_), nullptr));
+        connection_, xcb_get_selection_owner(connection_, compositorAtom), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 

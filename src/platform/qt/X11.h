@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,8 +15,15 @@ namespace platform::qt {
 // offscreen.
 class X11 final {
 public:
-    // Qt's own connection; the application must exist.
+    // Qt's own connection; the application must exist. The atoms the program names are asked
+    // for at once, all together, and each answer is taken when the atom is first needed: by then
+    // it has come, and costs no round trip of its own.
     X11();
+    ~X11();
+    X11(const X11&) = delete;
+    X11& operator=(const X11&) = delete;
+    X11(X11&&) = delete;
+    X11& operator=(X11&&) = delete;
 
     // Whether Qt runs on an X display.
     [[nodiscard]] bool Present() const { return connection_ != nullptr; }
@@ -35,9 +44,18 @@ public:
     // manager that frames a window maps it in its frame first and the frame after (awesome, a
     // moment later, having first set its frame's extents to none and then to its title bar's).
     [[nodiscard]] bool Viewable(std::uintptr_t window) const;
-    // Whether the window's frame extents are known: set on it (_NET_FRAME_EXTENTS), or never to
-    // be, as the window manager does not declare them.
-    [[nodiscard]] bool FrameExtentsKnown(std::uintptr_t window);
+    // What is known of the window's frame extents (_NET_FRAME_EXTENTS): whether they are set
+    // on it now, and whether the window manager declares them at all (they are among those it
+    // supports). One round trip: what the manager supports is read with the first reading, once.
+    struct FrameExtents {
+        bool set = false;
+        bool declared = false;
+    };
+    [[nodiscard]] FrameExtents ReadFrameExtents(std::uintptr_t window);
+    // Whether the event tells that the window's frame extents were set on it (true) or deleted
+    // (false). Told once they have been read: the reading covers each change before it.
+    [[nodiscard]] std::optional<bool> FrameExtentsChange(const void* event,
+                                                         std::uintptr_t window) const;
     // The window is shown minimised: taken off the screen, or marked Iconic (ICCCM's WM_STATE)
     // on a screen a compositing manager draws, which keeps a minimised window mapped and draws
     // it no more. Without one, a window marked Iconic stays on the screen until the window
@@ -86,15 +104,19 @@ private:
     // Whether a compositing manager draws the screen (it owns the selection of EWMH's
     // _NET_WM_CM_S0).
     [[nodiscard]] bool Composited();
-    // The atom of the name, interned once into its cache; 0 where the server does not answer.
-    std::uint32_t Atom(std::uint32_t& interned, std::string_view name) const;
+    // The atoms the program names.
+    enum Name : std::size_t { kNudge, kWmState, kFrameExtents, kSupported, kCompositor, kNames };
+    static constexpr std::array<std::string_view, kNames> kAtomNames{
+        "_NURAPON_NUDGE", "WM_STATE", "_NET_FRAME_EXTENTS", "_NET_SUPPORTED", "_NET_WM_CM_S0"};
+    // The atom, its answer taken the first time; 0 where the server gave none.
+    std::uint32_t Atom(Name name);
 
     xcb_connection_t* connection_ = nullptr;
-    std::uint32_t eventAtom_ = 0;
-    std::uint32_t wmStateAtom_ = 0;
-    std::uint32_t frameExtentsAtom_ = 0;
-    std::uint32_t supportedAtom_ = 0;
-    std::uint32_t compositorAtom_ = 0;
+    // The sequence number of each atom's request, and its atom once the answer is taken.
+    std::array<unsigned int, kNames> atomRequests_{};
+    std::array<std::optional<std::uint32_t>, kNames> atoms_{};
+    // Whether the window manager declares frame extents, once read.
+    std::optional<bool> extentsDeclared_;
     std::uint32_t root_ = 0;
 };
 
