@@ -108,6 +108,7 @@ TEST_P(BackendContract, EachCloseRequestReachesTheHandlerWithItsReason) {
 }
 
 TEST_P(BackendContract, GeometryReadsGiveWhatTheWindowSystemRealisedInWholePixels) {
+    Driver().AwaitWindowManager();
     platform::DesktopBase& desktop = Desktop();
     const float left = desktop.Left();
     const float top = desktop.Top();

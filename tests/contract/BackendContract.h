@@ -46,6 +46,9 @@ public:
     virtual void RequestClose(Closer closer) = 0;
     // Lets the requests made so far reach the handlers, as the event loop would.
     virtual void Settle() = 0;
+    // Waits until the window manager has done with what the window asked of it before, so that
+    // no change of the frame it still has to make comes later.
+    virtual void AwaitWindowManager() = 0;
     // Runs the action from the event loop once the next modal box is showing.
     virtual void WhileBoxShows(std::function<void()> action) = 0;
     // Whether a modal box shows, in sight: not minimised.

@@ -44,6 +44,8 @@ public:
                                                             : MemoryDesktop::Input::SessionEnd);
     }
     void Settle() override { TheDesktop().PumpEvents(); }
+    // The memory desktop's window manager answers each change as it is made.
+    void AwaitWindowManager() override { Settle(); }
     void WhileBoxShows(std::function<void()> action) override {
         TheDesktop().whileNextBoxShows = std::move(action);
     }

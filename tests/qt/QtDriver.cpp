@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -49,6 +50,33 @@ constexpr int kMinimiseBound = 5000;
 constexpr int kLeftShowingBound = 10000;
 // How long a box may take to be shown and made active before it is acted on all the same.
 constexpr int kActivationBound = 2000;
+
+// How long the X server is to send nothing for the window manager to have done, and how many
+// such times are waited for at most.
+constexpr int kQuietMilliseconds = 100;
+constexpr int kMostQuietRounds = 20;
+
+// Counts the X server's events while it lives.
+class EventCount final : public QAbstractNativeEventFilter {
+public:
+    EventCount() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~EventCount() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    EventCount(const EventCount&) = delete;
+    EventCount& operator=(const EventCount&) = delete;
+    EventCount(EventCount&&) = delete;
+    EventCount& operator=(EventCount&&) = delete;
+    bool nativeEventFilter(const QByteArray& type, void* /*message*/,
+                           qintptr* /*result*/) override {
+        if (type == "xcb_generic_event_t") {
+            ++count_;
+        }
+        return false;
+    }
+    [[nodiscard]] int Count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
 
 class QtDriver final : public contract::BackendDriver {
 public:
@@ -99,6 +127,20 @@ public:
     void Settle() override {
         for (int round = 0; round < 5; ++round) {
             QCoreApplication::processEvents();
+        }
+    }
+    // The window manager has done once the X server has sent nothing for a while. One on a busy
+    // machine can take the window's last size hints of the opening late, and change its frame
+    // after the opening has ended: openbox takes away the resize handle it showed while a step
+    // widened the size's bounds.
+    void AwaitWindowManager() override {
+        EventCount events;
+        for (int round = 0; round < kMostQuietRounds; ++round) {
+            const int before = events.Count();
+            QTest::qWait(kQuietMilliseconds);
+            if (events.Count() == before) {
+                return;
+            }
         }
     }
     // The action runs once the box is on the screen and active, as a person sees it: a box

@@ -100,6 +100,8 @@ public:
         }
     }
     void Settle() override { TheDesktop().PumpEvents(); }
+    // Windows changes a frame before the call that asks for it returns.
+    void AwaitWindowManager() override { Settle(); }
     void WhileBoxShows(std::function<void()> action) override {
         PendingAction() = std::move(action);
         SetTimer(nullptr, 0, 20, PollForBox);
