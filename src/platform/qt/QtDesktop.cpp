@@ -392,7 +392,10 @@ void QtDesktop::SetNativeState(NativeWindowState state) {
             window_->showMaximized();
             break;
     }
-    x11_.AwaitServer();
+    // A window not yet shown has nothing for the X server to carry out.
+    if (window_->isVisible()) {
+        x11_.AwaitServer();
+    }
 }
 
 bool QtDesktop::ShownNormal() {
