@@ -51,31 +51,37 @@ constexpr int kLeftShowingBound = 10000;
 // How long a box may take to be shown and made active before it is acted on all the same.
 constexpr int kActivationBound = 2000;
 
-// How long the X server is to send nothing for the window manager to have done, and how many
-// such times are waited for at most.
-constexpr int kQuietMilliseconds = 100;
-constexpr int kMostQuietRounds = 20;
-
-// Counts the X server's events while it lives.
-class EventCount final : public QAbstractNativeEventFilter {
+// Counts the X server's events while it lives, to tell when the server has fallen quiet.
+class QuietWatch final : public QAbstractNativeEventFilter {
 public:
-    EventCount() { QCoreApplication::instance()->installNativeEventFilter(this); }
-    ~EventCount() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-    EventCount(const EventCount&) = delete;
-    EventCount& operator=(const EventCount&) = delete;
-    EventCount(EventCount&&) = delete;
-    EventCount& operator=(EventCount&&) = delete;
+    QuietWatch() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~QuietWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    QuietWatch(const QuietWatch&) = delete;
+    QuietWatch& operator=(const QuietWatch&) = delete;
+    QuietWatch(QuietWatch&&) = delete;
+    QuietWatch& operator=(QuietWatch&&) = delete;
     bool nativeEventFilter(const QByteArray& type, void* /*message*/,
                            qintptr* /*result*/) override {
         if (type == "xcb_generic_event_t") {
-            ++count_;
+            ++events_;
         }
         return false;
     }
-    [[nodiscard]] int Count() const { return count_; }
+    // Returns once the server has sent nothing for 100 ms, or after 2 s.
+    void AwaitQuiet() const {
+        constexpr int kQuietMilliseconds = 100;
+        constexpr int kMostRounds = 20;
+        for (int round = 0; round < kMostRounds; ++round) {
+            const int before = events_;
+            QTest::qWait(kQuietMilliseconds);
+            if (events_ == before) {
+                return;
+            }
+        }
+    }
 
 private:
-    int count_ = 0;
+    int events_ = 0;
 };
 
 class QtDriver final : public contract::BackendDriver {
@@ -133,16 +139,7 @@ public:
     // machine can take the window's last size hints of the opening late, and change its frame
     // after the opening has ended: openbox takes away the resize handle it showed while a step
     // widened the size's bounds.
-    void AwaitWindowManager() override {
-        EventCount events;
-        for (int round = 0; round < kMostQuietRounds; ++round) {
-            const int before = events.Count();
-            QTest::qWait(kQuietMilliseconds);
-            if (events.Count() == before) {
-                return;
-            }
-        }
-    }
+    void AwaitWindowManager() override { QuietWatch().AwaitQuiet(); }
     // The action runs once the box is on the screen and active, as a person sees it: a box
     // is the active modal widget from the start of its show, and a timer can fire inside the
     // show (a call of Qt's own that waits in an event loop), where an answer is taken (its
