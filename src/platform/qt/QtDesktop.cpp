@@ -70,8 +70,8 @@ public:
         if (const auto toRoot = x11_.ReparentedToRoot(event, window)) {
             childOfRoot_ = *toRoot;
         }
-        if (const auto set = x11_.FrameExtentsChange(event, window)) {
-            frameExtentsSet_ = *set;
+        if (const std::optional<bool> set = x11_.FrameExtentsChange(event, window)) {
+            frameExtentsSet_ = set;
         }
         if (const auto configured =
                 X11::ConfiguredGeometry(event, window, childOfRoot_, serverBorder_)) {
