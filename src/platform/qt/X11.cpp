@@ -166,21 +166,17 @@ X11::FrameExtents X11::ReadFrameExtents(std::uintptr_t window) {
     }
     const xcb_get_property_cookie_t extentsRequest = xcb_get_property(
         connection_, 0, static_cast<xcb_window_t>(window), extentsAtom, XCB_ATOM_CARDINAL, 0, 4);
-    if (!extentsDeclared_) {
-        const auto supported = Take(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, root_, supportedAtom, XCB_ATOM_ATOM, 0, 1024),
-            nullptr));
-        const auto* atoms =
-            supported ? static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()))
-                      : nullptr;
-        const int count = supported ? xcb_get_property_value_length(supported.get()) / 4 : 0;
-        extentsDeclared_ =
-            atoms != nullptr && std::find(atoms, atoms + count, extentsAtom) != atoms + count;
-    }
+    const auto supported = Take(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, root_, supportedAtom, XCB_ATOM_ATOM, 0, 1024),
+        nullptr));
+    const auto* atoms =
+        supported ? static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()))
+                  : nullptr;
+    const int count = supported ? xcb_get_property_value_length(supported.get()) / 4 : 0;
+    const bool declared =
+        atoms != nullptr && std::find(atoms, atoms + count, extentsAtom) != atoms + count;
     const auto extents = Take(xcb_get_property_reply(connection_, extentsRequest, nullptr));
-    return {extents && xcb_get_property_value_length(extents.get()) > 0,
-            extentsDeclared_.value_or(false)};
+    return {extents && xcb_get_property_value_length(extents.get()) > 0, declared};
 }
 
 std::optional<bool> X11::FrameExtentsChange(const void* event, std::uintptr_t window) const {

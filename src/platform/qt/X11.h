@@ -46,7 +46,7 @@ public:
     [[nodiscard]] bool Viewable(std::uintptr_t window) const;
     // What is known of the window's frame extents (_NET_FRAME_EXTENTS): whether they are set
     // on it now, and whether the window manager declares them at all (they are among those it
-    // supports). One round trip: what the manager supports is read with the first reading, once.
+    // supports). One round trip: what the manager supports is read with the window's property.
     struct FrameExtents {
         bool set = false;
         bool declared = false;
@@ -115,8 +115,6 @@ private:
     // The sequence number of each atom's request, and its atom once the answer is taken.
     std::array<unsigned int, kNames> atomRequests_{};
     std::array<std::optional<std::uint32_t>, kNames> atoms_{};
-    // Whether the window manager declares frame extents, once read.
-    std::optional<bool> extentsDeclared_;
     std::uint32_t root_ = 0;
 };
 
