@@ -22,15 +22,23 @@ inline int DesignPixels(int twips) {
     return static_cast<int>(std::lround(twips / 15.0));
 }
 
-inline QRect ButtonRect() {
-    const auto& bounds = launcher::kForm1Design.command1.bounds;
+inline QRect DesignRect(const platform::Bounds& bounds) {
     return {DesignPixels(bounds.left), DesignPixels(bounds.top), DesignPixels(bounds.width),
             DesignPixels(bounds.height)};
+}
+
+inline QRect ButtonRect() {
+    return DesignRect(launcher::kForm1Design.command1.bounds);
 }
 
 // The button's face, as the program builds it.
 inline QFont ButtonFont() {
     return platform::qt::DesignFont(launcher::kForm1Design.command1.font);
+}
+
+// The label's face, as the program builds it.
+inline QFont LabelFont() {
+    return platform::qt::DesignFont(launcher::kForm1Design.label1.font);
 }
 
 }  // namespace bench

@@ -1,6 +1,6 @@
 """Writes docs/performance.md from the benchmarks' outputs: each goal, its figures and its
 verdict. Arguments: the opening's JSON of a quiet and of a busy machine, the run's pace, the
-least tick loop's, the cycles, the label's showings, the machine, the output."""
+least Qt run loop's, the cycles, the label's showings, the machine, the output."""
 
 import json
 import re
@@ -79,18 +79,24 @@ def opening_rows(results, which):
 
 
 rows = opening_rows(quiet, "quiet") + opening_rows(busy, "16 busy loops")
-# A pause makes up for the tick before it, so a run can end a little under its paced time.
-median_over = float(
-    re.search(r"median of runs: -?[\d.]+ ms a tick over \((-?[\d.]+) %\)", pace)[1])
-range_over = re.search(r"range (-?[\d.]+--?[\d.]+) ms", pace)[1]
+# The program's runs (one a process, each after its opening) and the least Qt run loop's, in
+# turn. A pause makes up for the tick before it, so a run can end a little under its paced time.
+pace_runs = [[float(v) for v in row] for row in re.findall(
+    r"^\s*\d+\s+(\d+)\s+([\d.]+)\s+([\d.]+)\s+(-?[\d.]+)\s+(-?[\d.]+)\s+([\d.]+)\s+"
+    r"([\d.]+)\s+([\d.]+)\s*$", pace, re.M)]
+loop_runs = [[float(v) for v in row] for row in re.findall(
+    r"^ticks (\d+) wall/tick ([\d.]+) ms cpu/tick ([\d.]+) ms", tick_loop, re.M)]
+overshoots = [run[3] for run in pace_runs]
+median_over = statistics.median(overshoots)
 rows.append(("tick overshoot of the 100 ms pause (median of runs)", "",
-             f"{median_over:.2f} % (range {range_over} ms)", "", "≤ 0.5 %",
-             met(median_over <= 0.5)))
-program_cpu = float(re.search(r"cpu a tick: ([\d.]+) ms", pace)[1])
-floor_cpu = float(re.search(r"cpu/tick ([\d.]+) ms", tick_loop)[1])
-rows.append(("CPU a tick vs the least Qt tick loop", f"{floor_cpu:.3f} ms",
-             f"{program_cpu:.3f} ms", f"{program_cpu / floor_cpu:.2f}×", "≤ 1.5×",
-             met(program_cpu <= 1.5 * floor_cpu)))
+             f"{median_over:.2f} % (range {min(overshoots):.3f}–{max(overshoots):.3f} ms)", "",
+             "≤ 0.5 %", met(median_over <= 0.5)))
+program_cpu = [run[7] for run in pace_runs]
+floor_cpu = [run[2] for run in loop_runs]
+cpu_ratio = statistics.median(program_cpu) / statistics.median(floor_cpu)
+rows.append(("CPU a tick vs the least Qt run loop", median_range(floor_cpu, " ms", 3),
+             median_range(program_cpu, " ms", 3), f"{cpu_ratio:.2f}×", "≤ 1.5×",
+             met(cpu_ratio <= 1.5)))
 idle = [s for s in quiet["starts"] if "idle_cpu_ns" in s]
 idle_of = {s["name"]: s for s in idle}
 n, b = idle_of.get("nurapon", {}), idle_of.get("qt_window", {})
@@ -128,16 +134,24 @@ with open(out, "w") as md:
              "and height, the pixels over the X connection, each step painted once); the same "
              "work in bare Xlib, the limit (`bench/XlibGrowth.c`: the whole client area sent "
              "as an image each step, the caption in the same face through Xft); the least Qt "
-             "loop doing a tick's work (`bench/TickLoop.cpp`). Every X request is counted, "
-             "Xlib's included (`bench/XCount.c`). \"The button on screen\" is the moment the "
+             "loop doing a run's work in the same window, faces and colours, its pixels over the "
+             "X connection (`bench/TickLoop.cpp`), its runs in turn with the program's. Every X "
+             "request is counted, Xlib's included (`bench/XCount.c`). \"The button on screen\" is the moment the "
              "row of pixels through the button's caption, read back from the X server every "
              "millisecond, last changed. Starts interleaved, order rotated, "
              f"{quiet['runs']} of each; medians with ranges; {machine}.\n\n")
     md.write("| figure | floor | nurapon | ratio | goal | met |\n|---|---|---|---|---|---|\n")
     for row in rows:
         md.write("| " + " | ".join(str(cell) for cell in row) + " |\n")
-    md.write("\n## The run's pace, run by run\n\n```\n" + pace.strip() + "\n```\n")
-    md.write("\n## The least Qt tick loop\n\n```\n" + tick_loop.strip() + "\n```\n")
+    md.write("\n## The run's pace, run by run\n\nEach run in a process of its own after its "
+             "opening, in turn with the least Qt run loop (below).\n\n```\n"
+             "run  ticks  wall ms  paced ms  overhead/tick ms  of it: sleep  pump  bar+label  "
+             "cpu/tick ms\n")
+    for number, run in enumerate(pace_runs, 1):
+        md.write(f"{number:3d}  {run[0]:5.0f}  {run[1]:7.1f}  {run[2]:8.1f}  {run[3]:16.3f}  "
+                 f"{run[4]:12.3f}  {run[5]:4.3f}  {run[6]:9.3f}  {run[7]:11.3f}\n")
+    md.write("```\n")
+    md.write("\n## The least Qt run loop\n\n```\n" + tick_loop.strip() + "\n```\n")
     md.write("\n## The label's showings\n\n```\n" + showings.strip() + "\n```\n")
     md.write("\n## Launch cycles\n\n```\n" + cycles.strip() + "\n```\n")
 print(open(out).read())

@@ -21,9 +21,12 @@ opening() {
         "$PWD/$build/bench/bench_xcount.so" "$1"
 }
 opening "$results/quiet.json"
+# The program's runs and the least Qt run loop's, in turn.
 tests/with-desktop.sh env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON bash -c "
-    $build/bench/bench_run_pace 7 > $results/pace.txt &&
-    $build/bench/bench_tick_loop 50 > $results/tick_loop.txt &&
+    for _ in \$(seq 7); do
+        $build/bench/bench_run_pace 1 >> $results/pace.txt &&
+            $build/bench/bench_tick_loop >> $results/tick_loop.txt || exit 1
+    done &&
     $build/bench/bench_cycles > $results/cycles.txt &&
     PYTHONPATH=tests/e2e /usr/bin/python3 bench/scales.py $build/libexec/nurapon/nurapon > $results/scales.txt"
 for manager in openbox mutter; do
