@@ -36,9 +36,4 @@ inline QFont ButtonFont() {
     return platform::qt::DesignFont(launcher::kForm1Design.command1.font);
 }
 
-// The label's face, as the program builds it.
-inline QFont LabelFont() {
-    return platform::qt::DesignFont(launcher::kForm1Design.label1.font);
-}
-
 }  // namespace bench

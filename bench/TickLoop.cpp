@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "DesignControls.h"
+#include "platform/qt/DesignLabel.h"
 
 namespace {
 
@@ -50,15 +51,7 @@ int main(int argc, char** argv) {
     button.setFont(bench::ButtonFont());
     QLabel label(bench::Text(design.label1.caption), &window);
     label.setGeometry(bench::DesignRect(design.label1.bounds));
-    label.setFont(bench::LabelFont());
-    label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label.setAutoFillBackground(true);
-    QPalette colours = label.palette();
-    colours.setColor(QPalette::WindowText,
-                     QColor(design.label1.textColour.red, design.label1.textColour.green,
-                            design.label1.textColour.blue));
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    label.setPalette(colours);
+    platform::qt::DressLabel(label, design.label1);
     label.setVisible(false);
     QProgressBar bar(&window);
     bar.setGeometry(bench::DesignRect(design.progressBar1.bounds));

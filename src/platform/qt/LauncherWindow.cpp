@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "platform/qt/DesignFont.h"
+#include "platform/qt/DesignLabel.h"
 #include "platform/qt/IconImage.h"
 #include "platform/qt/QtText.h"
 #include "resources/Captions.h"
@@ -53,15 +54,7 @@ LauncherWindow::LauncherWindow(const WindowDesign& design, const ControlPixels& 
 
     label1.setText(ToQString(design.label1.caption));
     label1.setGeometry(ToQRect(pixels.label1));
-    label1.setFont(DesignFont(design.label1.font));
-    label1.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label1.setAutoFillBackground(true);
-    QPalette labelColours = label1.palette();
-    labelColours.setColor(QPalette::WindowText,
-                          QColor(design.label1.textColour.red, design.label1.textColour.green,
-                                 design.label1.textColour.blue));
-    labelColours.setColor(QPalette::Window, labelColours.color(QPalette::Button));
-    label1.setPalette(labelColours);
+    DressLabel(label1, design.label1);
     label1.setFocusPolicy(Qt::NoFocus);
     label1.setVisible(false);
 
