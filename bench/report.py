@@ -136,17 +136,16 @@ with open(out, "w") as md:
              "as an image each step, the caption in the same face through Xft); the least Qt "
              "loop doing a run's work in the same window, faces and colours, its pixels over the "
              "X connection (`bench/TickLoop.cpp`), its runs in turn with the program's. Every X "
-             "request is counted, Xlib's included (`bench/XCount.c`). \"The button on screen\" is the moment the "
-             "row of pixels through the button's caption, read back from the X server every "
-             "millisecond, last changed. Starts interleaved, order rotated, "
+             "request is counted, Xlib's included (`bench/XCount.c`). \"The button on screen\" "
+             "is the moment the row of pixels through the button's caption, read back from the X "
+             "server every millisecond, last changed. Starts interleaved, order rotated, "
              f"{quiet['runs']} of each; medians with ranges; {machine}.\n\n")
     md.write("| figure | floor | nurapon | ratio | goal | met |\n|---|---|---|---|---|---|\n")
     for row in rows:
         md.write("| " + " | ".join(str(cell) for cell in row) + " |\n")
     md.write("\n## The run's pace, run by run\n\nEach run in a process of its own after its "
              "opening, in turn with the least Qt run loop (below).\n\n```\n"
-             "run  ticks  wall ms  paced ms  overhead/tick ms  of it: sleep  pump  bar+label  "
-             "cpu/tick ms\n")
+             + pace.splitlines()[0] + "\n")
     for number, run in enumerate(pace_runs, 1):
         md.write(f"{number:3d}  {run[0]:5.0f}  {run[1]:7.1f}  {run[2]:8.1f}  {run[3]:16.3f}  "
                  f"{run[4]:12.3f}  {run[5]:4.3f}  {run[6]:9.3f}  {run[7]:11.3f}\n")
