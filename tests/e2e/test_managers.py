@@ -109,6 +109,30 @@ class ManagerTest(ProgramTest):
                     manager.terminate()
                     manager.wait()
 
+    # At a fractional scale a 1 px X border (dwm's) is not a whole pixel of Qt's: the steps lose
+    # nothing to it, and the window ends about the same middle as with no border, within a few of
+    # Qt's pixels. Read as the client's own corner, 1.75 lost a pixel at every step and ended 83 px
+    # left of it.
+    def test_at_a_fractional_scale_an_x_border_takes_nothing_from_the_steps(self):
+        for scale in (1.25, 1.75):
+            middles = {}
+            for border in (0, 1):
+                self.env["QT_SCALE_FACTOR"] = str(scale)
+                manager = self.start_manager(["--border", str(border)])
+                try:
+                    window = self.start()
+                    time.sleep(0.5)  # any late change would come now
+                    x, y, width, height = self.display.frame_geometry(window)
+                    middles[border] = (x + width / 2, y + height / 2)
+                finally:
+                    self.start_afresh()
+                    manager.terminate()
+                    manager.wait()
+            print(f"\nat {scale}, the middle with no border and with one: {middles}", flush=True)
+            with self.subTest(scale=scale):
+                for axis in (0, 1):
+                    self.assertLessEqual(abs(middles[1][axis] - middles[0][axis]), 3 * scale, middles)
+
     # A window manager that gives the window more room than its design (a tiling cell) shows
     # all of it painted in the window's colour, also where a box stood over it.
     def test_a_cell_wider_and_taller_than_the_design_is_painted_whole(self):

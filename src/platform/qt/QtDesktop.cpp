@@ -251,7 +251,12 @@ PixelMargins QtDesktop::Decoration() {
     return {margins.left(), margins.top(), margins.right(), margins.bottom()};
 }
 
-// The client area as the window system's answers last showed it; Qt's, before the first.
+// The client area as the window system's answers last showed it; Qt's, before the first. Its
+// corner is read as SetClientArea asks for it: the X border's corner in Qt's whole pixels, and
+// the border's width in them. Qt places a window at whole pixels of its own, and at a scale such
+// as 1.75 a border of one of the server's pixels is not one of them: read otherwise, a corner
+// asked for could be a pixel from the corner read, and a pixel lost at every step would carry
+// the window away from the centre.
 QRect QtDesktop::AnsweredClientArea() const {
     if (!x11_.Present() || !window_->isVisible() || windowWatch_->Answers() == 0) {
         return window_->geometry();
@@ -261,10 +266,12 @@ QRect QtDesktop::AnsweredClientArea() const {
     const auto logical = [ratio](int native) {
         return static_cast<int>(std::lround(native / ratio));
     };
-    const QPoint corner = answered.clientCorner ? QPoint(logical(answered.clientCorner->x),
-                                                         logical(answered.clientCorner->y))
-                                                : window_->geometry().topLeft();
-    return {corner, QSize(logical(answered.size.width), logical(answered.size.height))};
+    const int border = answered.border;
+    const auto corner = [&](int native) { return logical(native - border) + logical(border); };
+    const QPoint clientCorner = answered.clientCorner ? QPoint(corner(answered.clientCorner->x),
+                                                               corner(answered.clientCorner->y))
+                                                      : window_->geometry().topLeft();
+    return {clientCorner, QSize(logical(answered.size.width), logical(answered.size.height))};
 }
 
 // Qt takes the size each answer shows as the widget's, a fixed one or not.
