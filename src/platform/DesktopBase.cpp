@@ -29,6 +29,12 @@ constexpr int kMinimiseTimeout = 500;
 constexpr int kFrameAnswerTimeout = 1000;
 // The least time for a window manager's answers to fall quiet.
 constexpr int kLeastQuiet = 30;
+// The least time for them to fall quiet after an answer that still shows the size the window
+// had before a change of its size: an earlier change's answer, a refusal, or the manager's
+// own frame redrawn as the size bounds open and close around the change (the resize handle of
+// fluxbox and openbox), the change's own answer behind it, late on a busy machine. A refusal
+// ends the animation, which pays this once.
+constexpr int kSizeBehindQuiet = 250;
 // A window system shows a window it has been asked to within milliseconds; on a loaded
 // machine within a second or two.
 constexpr int kExposeTimeout = 3000;
@@ -275,7 +281,8 @@ bool DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
                 return true;
             }
         }
-        const auto deadline = seen == answersBefore ? bound : std::min(bound, lastAnswer + quiet);
+        const auto deadline =
+            seen == answersBefore ? bound : std::min(bound, lastAnswer + QuietAfter(quiet));
         if (now >= deadline || (!answering_ && seen == answersBefore)) {
             // Silent is a manager that has never answered; one that has is only slow.
             answering_ = answering_ && (seen != answersBefore || answeredOnce_);
@@ -284,6 +291,14 @@ bool DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
         WaitForWindowSystemEvents(
             static_cast<int>(std::chrono::ceil<milliseconds>(deadline - now).count()));
     }
+}
+
+// How long the answers must fall quiet after the last, for the change to be judged on it.
+std::chrono::milliseconds DesktopBase::QuietAfter(std::chrono::milliseconds quiet) {
+    const PixelFrame client = ClientArea();
+    const bool sizeBehind =
+        JudgeSize(sizesHad_, {client.width, client.height}) == SizeVerdict::FallenBehind;
+    return sizeBehind ? std::max(quiet, std::chrono::milliseconds(kSizeBehindQuiet)) : quiet;
 }
 
 // The tick's pause: what the tick set (the bar, the label's blink) is painted and sent to the

@@ -238,6 +238,7 @@ private:
     // Whether an answer came: the change carried out, or refused.
     bool AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
                           const PixelFrame& asked);
+    [[nodiscard]] std::chrono::milliseconds QuietAfter(std::chrono::milliseconds quiet);
     void FollowShownSize(bool changedByItself);
     void WakeIfIdle();
     void RaiseQueuedCloses();

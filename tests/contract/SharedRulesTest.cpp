@@ -105,6 +105,9 @@ TEST(SharedRulesTest, TheOpeningEndsWholeAndCentredHoweverTheWindowManagerAnswer
     tiling.ownSize = platform::PixelSize{500, 400};
     Manager keepsPlace = prompt;
     keepsPlace.keepsPlace = true;
+    Manager redrawsFirst = prompt;
+    redrawsFirst.redrawsFirst = true;
+    redrawsFirst.answerMilliseconds = 100;
     const Case cases[] = {
         {"prompt", prompt, kWorkingWidth, 40, 1000},
         {"a least client height", leastHeight, kWorkingWidth, 40, 2000},
@@ -114,6 +117,8 @@ TEST(SharedRulesTest, TheOpeningEndsWholeAndCentredHoweverTheWindowManagerAnswer
         {"every answer twice and late", lateTwice, kWorkingWidth, 40, 50 * 40 + 1000},
         {"a tiling cell", tiling, 500, 1, 1000},
         {"a place of its own", keepsPlace, kWorkingWidth, 40, 3000},
+        {"its frame redrawn before each change, the change late", redrawsFirst, kWorkingWidth, 40,
+         50 * 100 + 1000},
     };
     for (const Case& c : cases) {
         MemoryDesktop desktop(launcher::kForm1Design);

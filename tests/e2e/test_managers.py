@@ -31,6 +31,8 @@ CASES = [
     ("the size and the place in two answers, each twice", ["--in-parts", "--twice"], True, True),
     ("every answer 300 ms late (a distant display)", ["--late", "300"], True, True),
     ("a 1 px X border", ["--border", "1"], True, True),
+    ("its frame redrawn before each change of size, the change 100 ms late",
+     ["--redraws-first", "--late", "100"], True, True),
     ("a tiling cell of its own", ["--tile", "%dx%d+%d+%d" % TILE], False, False),
     ("a title bar of 22 px, framed a moment after the window shows in it",
      ["--title-bar", "22"], True, True),

@@ -24,6 +24,10 @@ have been seen to, each chosen by an option:
   --increments      keeps each size to the window's resize increments counted from its base
                     size (WM_NORMAL_HINTS), the next one up where the one below is under its
                     least size, as mutter does
+  --redraws-first   answers each request to change a window's size at once, twice, with the
+                    geometry the window has (ICCCM's synthetic ConfigureNotify), as fluxbox and
+                    openbox do while they redraw a resize handle for the size bounds opened
+                    around the change, and then carries the request out as the others say
 
 A refused request (a size already held) is answered by a synthetic ConfigureNotify, as ICCCM
 asks. Minimising (WM_CHANGE_STATE) unmaps the window and marks it Iconic; a map request shows
@@ -200,6 +204,11 @@ class TestWindowManager:
         if self.options.tile is not None:
             width, height, left, top = self.options.tile
             wanted = {"x": left, "y": top, "width": width, "height": height}
+        if self.options.redraws_first and (wanted["width"], wanted["height"]) != (
+                now["width"], now["height"]):
+            as_it_was = {key: now[key] for key in ("x", "y", "width", "height")}
+            for _ in range(2):
+                self.answer(window, as_it_was, now["border"])
         first = window.id not in self.answered
         self.answered.add(window.id)
         delay = self.options.late
@@ -308,6 +317,7 @@ def main():
     parser.add_argument("--extents-late", action="store_true")
     parser.add_argument("--says-border", type=int)
     parser.add_argument("--increments", action="store_true")
+    parser.add_argument("--redraws-first", action="store_true")
     TestWindowManager(parser.parse_args()).run()
 
 

@@ -154,6 +154,10 @@ void MemoryDesktop::SetClientArea(const platform::PixelFrame& client) {
     const int late = changesAnswered_++ == 0
                          ? std::max(manager.firstAnswerMilliseconds, manager.answerMilliseconds)
                          : manager.answerMilliseconds;
+    if (manager.redrawsFirst && (frame_.width != before.width || frame_.height != before.height)) {
+        answersOnTheWay_.push_back({clock_, before});
+        answersOnTheWay_.push_back({clock_, before});
+    }
     auto due = clock_ + std::chrono::milliseconds(late);
     if (!answersOnTheWay_.empty()) {
         due = std::max(due, answersOnTheWay_.back().due);

@@ -134,6 +134,10 @@ public:
         // Places the window about the screen's centre, as it shows it and at every change (sway's
         // floating windows).
         bool centres = false;
+        // Answers each change of size at once with the frame as it was, twice, as it redraws its
+        // own frame for the size bounds opened and closed around the change (the resize handle
+        // of fluxbox and openbox), and the change itself as late as it answers.
+        bool redrawsFirst = false;
     };
     std::optional<WindowManager> windowManager;
     // The window manager's frame around the client area, as it reports it: a title bar and a
