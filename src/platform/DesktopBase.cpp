@@ -29,12 +29,14 @@ constexpr int kMinimiseTimeout = 500;
 constexpr int kFrameAnswerTimeout = 1000;
 // The least time for a window manager's answers to fall quiet.
 constexpr int kLeastQuiet = 30;
-// The least time for them to fall quiet after an answer that still shows the size the window
-// had before a change of its size: an earlier change's answer, a refusal, or the manager's
-// own frame redrawn as the size bounds open and close around the change (the resize handle of
-// fluxbox and openbox), the change's own answer behind it, late on a busy machine. A refusal
-// ends the animation, which pays this once.
-constexpr int kSizeBehindQuiet = 250;
+// The least time for them to fall quiet where the last answer may not be the change's own: one
+// that still shows the size the window had before a change of its size (an earlier change's
+// answer, a refusal, or the manager's own frame redrawn as the size bounds open and close around
+// the change, the resize handle of fluxbox and openbox, with the change's own answer behind it,
+// late on a busy machine), or none yet to a change made from reads older than an answer that
+// came as it began, which may have changed nothing (sway says nothing of a change it leaves as it
+// was). A refusal ends the animation, which pays this once.
+constexpr int kDoubtfulQuiet = 250;
 // A window system shows a window it has been asked to within milliseconds; on a loaded
 // machine within a second or two.
 constexpr int kExposeTimeout = 3000;
@@ -185,9 +187,10 @@ void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milli
 // in two does not end the wait. A manager that has never answered a change within the bound is
 // not waited on again until it answers; one that has answered before is only slow (a loaded
 // machine), and is waited on at every change. So is one whose answer came between the reads the
-// change was made from and the change: its silence is a change that changed nothing, as the
-// reads were older than its answer (sway, which gives a window its least size as it shows it and
-// says nothing of a change it leaves as it was). A frame that is already as asked is not changed,
+// change was made from and the change; but its silence is most likely a change that changed
+// nothing, as the reads were older than its answer (sway, which gives a window its least size as
+// it shows it and says nothing of a change it leaves as it was), and costs the longer quiet, not
+// the bound. A frame that is already as asked is not changed,
 // so nothing answers it. The size a change left unanswered shows is an earlier change's: the
 // window does not take it (FollowShownSize), as that would undo the change.
 void DesktopBase::PlaceFrame(const PixelFrame& frame) {
@@ -195,6 +198,7 @@ void DesktopBase::PlaceFrame(const PixelFrame& frame) {
         const FlagRaised placing(placingFrame_);
         // Answers already here belong to earlier changes, and show a manager that answers.
         const std::optional<FrameAnswers> looked = FrameAnswered();
+        const PixelFrame read = Frame();
         DispatchWindowSystemEvents();
         const std::optional<FrameAnswers> before = FrameAnswered();
         if (looked && before && before->count != looked->count) {
@@ -203,7 +207,7 @@ void DesktopBase::PlaceFrame(const PixelFrame& frame) {
         const PixelFrame was = Frame();
         const PixelFrame asked = SetFrame(frame);
         const bool answered =
-            !before || asked == was || AwaitFrameAnswer(before->count, was, asked);
+            !before || asked == was || AwaitFrameAnswer(before->count, was, asked, was != read);
         askedAgainFor_.clear();
         if (answered) {
             FollowShownSize(false);
@@ -258,12 +262,15 @@ void DesktopBase::FollowShownSize(bool changedByItself) {
 }
 
 bool DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
-                                   const PixelFrame& asked) {
+                                   const PixelFrame& asked, bool fromOlderReads) {
     using std::chrono::milliseconds;
     const auto start = Now();
     const auto bound = start + milliseconds(kFrameAnswerTimeout);
     const auto quiet =
         std::clamp(2 * carryingOut_, milliseconds(kLeastQuiet), milliseconds(kFrameAnswerTimeout));
+    const auto unanswered =
+        fromOlderReads ? std::min(bound, start + std::max(quiet, milliseconds(kDoubtfulQuiet)))
+                       : bound;
     std::uint64_t seen = answersBefore;
     auto lastAnswer = start;
     while (true) {
@@ -282,7 +289,7 @@ bool DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
             }
         }
         const auto deadline =
-            seen == answersBefore ? bound : std::min(bound, lastAnswer + QuietAfter(quiet));
+            seen == answersBefore ? unanswered : std::min(bound, lastAnswer + QuietAfter(quiet));
         if (now >= deadline || (!answering_ && seen == answersBefore)) {
             // Silent is a manager that has never answered; one that has is only slow.
             answering_ = answering_ && (seen != answersBefore || answeredOnce_);
@@ -298,7 +305,7 @@ std::chrono::milliseconds DesktopBase::QuietAfter(std::chrono::milliseconds quie
     const PixelFrame client = ClientArea();
     const bool sizeBehind =
         JudgeSize(sizesHad_, {client.width, client.height}) == SizeVerdict::FallenBehind;
-    return sizeBehind ? std::max(quiet, std::chrono::milliseconds(kSizeBehindQuiet)) : quiet;
+    return sizeBehind ? std::max(quiet, std::chrono::milliseconds(kDoubtfulQuiet)) : quiet;
 }
 
 // The tick's pause: what the tick set (the bar, the label's blink) is painted and sent to the

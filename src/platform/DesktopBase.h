@@ -235,9 +235,10 @@ private:
     void CentreOnScreen();
     void ShowWindow();
     void PlaceFrame(const PixelFrame& frame);
-    // Whether an answer came: the change carried out, or refused.
+    // Whether an answer came: the change carried out, or refused. A change made from reads
+    // older than the frame it changed may change nothing.
     bool AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
-                          const PixelFrame& asked);
+                          const PixelFrame& asked, bool fromOlderReads);
     [[nodiscard]] std::chrono::milliseconds QuietAfter(std::chrono::milliseconds quiet);
     void FollowShownSize(bool changedByItself);
     void WakeIfIdle();

@@ -243,7 +243,7 @@ MemoryDesktop::WindowManager LeastSizeAndSilentOnNoChange() {
 // frame has been read for a change and before the change is asked: the change, from the frame
 // read before, is below the least size and changes nothing. The manager has answered, so its
 // silence is no sign that it never answers: every change after is waited on all the same, and
-// each read shows its change; the unanswered one costs the bound once.
+// each read shows its change; the unanswered one costs a longer quiet, not the bound.
 TEST(SharedRulesTest,
      AWindowManagerThatAnsweredJustBeforeAChangeThatChangesNothingIsWaitedOnStill) {
     MemoryDesktop desktop(launcher::kForm1Design);
@@ -258,7 +258,7 @@ TEST(SharedRulesTest,
         desktop.SetWidth(width);
         EXPECT_FLOAT_EQ(desktop.Width(), width) << "step " << step;
     }
-    EXPECT_LE(desktop.Elapsed().count(), 1100);
+    EXPECT_LE(desktop.Elapsed().count(), 400);
 }
 
 // A manager taken for one that never answers (a change that changed nothing went unanswered)
