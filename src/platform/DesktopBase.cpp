@@ -201,13 +201,15 @@ void DesktopBase::PlaceFrame(const PixelFrame& frame) {
         const PixelFrame read = Frame();
         DispatchWindowSystemEvents();
         const std::optional<FrameAnswers> before = FrameAnswered();
-        if (looked && before && before->count != looked->count) {
+        const bool answersCame = looked && before && before->count != looked->count;
+        if (answersCame) {
             answeredOnce_ = true;
         }
         const PixelFrame was = Frame();
         const PixelFrame asked = SetFrame(frame);
+        const bool fromOlderReads = answersCame && was != read;
         const bool answered =
-            !before || asked == was || AwaitFrameAnswer(before->count, was, asked, was != read);
+            !before || asked == was || AwaitFrameAnswer(before->count, was, asked, fromOlderReads);
         askedAgainFor_.clear();
         if (answered) {
             FollowShownSize(false);

@@ -133,7 +133,8 @@ class ManagerTest(ProgramTest):
             print(f"\nat {scale}, the middle with no border and with one: {middles}", flush=True)
             with self.subTest(scale=scale):
                 for axis in (0, 1):
-                    self.assertLessEqual(abs(middles[1][axis] - middles[0][axis]), 3 * scale, middles)
+                    self.assertLessEqual(abs(middles[1][axis] - middles[0][axis]), 3 * scale,
+                                         middles)
 
     # A window manager that gives the window more room than its design (a tiling cell) shows
     # all of it painted in the window's colour, also where a box stood over it.
