@@ -16,7 +16,7 @@ from Xlib import X, display as xdisplay
 
 from nurapon_e2e.design import BUTTON, WORKING_HEIGHT, WORKING_WIDTH
 
-RUNS = int(os.environ.get("BENCH_RUNS", "15"))
+RUNS = int(os.environ.get("BENCH_RUNS", "40"))
 IDLE_SECONDS = float(os.environ.get("BENCH_IDLE_SECONDS", "10"))
 FINAL_WIDTH, FINAL_HEIGHT = WORKING_WIDTH, WORKING_HEIGHT  # the frame at the opening's end
 # A row of pixels through the button's caption: left, top, width.

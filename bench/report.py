@@ -3,6 +3,7 @@ verdict. Arguments: the opening's JSON of a quiet and of a busy machine, the run
 least Qt run loop's, the cycles, the label's showings, the machine, the output."""
 
 import json
+import random
 import re
 import statistics
 import sys
@@ -28,6 +29,29 @@ def met(ok):
     return "yes" if ok else "**no**"
 
 
+def ratio_interval(values, floor_values, resamples=2000):
+    """The 95 % interval of the ratio of the medians, by resampling each program's starts (the
+    seed fixed, so that a report made again from the same starts says the same)."""
+    if not values or not floor_values:
+        return 0.0, 0.0
+    draw = random.Random(1)
+    ratios = sorted(
+        statistics.median(draw.choices(values, k=len(values))) /
+        max(statistics.median(draw.choices(floor_values, k=len(floor_values))), 0.001)
+        for _ in range(resamples))
+    return ratios[int(0.025 * resamples)], ratios[int(0.975 * resamples) - 1]
+
+
+def judged(low, high, goal):
+    """Met where the whole interval is within the goal, not met where the whole of it is beyond;
+    where the goal lies inside it, the starts cannot tell."""
+    if high <= goal:
+        return "yes"
+    if low > goal:
+        return "**no**"
+    return "within noise"
+
+
 def opening_rows(results, which):
     """The opening against the fair Qt floor, which does exactly its work (the goals), and
     against the bare Xlib window doing the same, the limit (for reference)."""
@@ -37,10 +61,11 @@ def opening_rows(results, which):
 
     def against(title, floor, key, unit, digits, goal=None):
         value = ratio("nurapon", floor, key)
+        low, high = ratio_interval(figures(results, "nurapon", key), figures(results, floor, key))
         rows.append((title, median_range(figures(results, floor, key), unit, digits),
                      median_range(figures(results, "nurapon", key), unit, digits),
-                     f"{value:.2f}×", f"≤ {goal:.2f}×" if goal else "",
-                     met(value <= goal) if goal else ""))
+                     f"{value:.2f}× ({low:.2f}–{high:.2f})", f"≤ {goal:.2f}×" if goal else "",
+                     judged(low, high, goal) if goal else ""))
 
     against(f"exec → first frame vs bare Qt window ({which})", "qt_window", "first_frame_ms",
             " ms", 1, 1.00)
@@ -139,8 +164,13 @@ with open(out, "w") as md:
              "request is counted, Xlib's included (`bench/XCount.c`). \"The button on screen\" "
              "is the moment the row of pixels through the button's caption, read back from the X "
              "server every millisecond, last changed. Starts interleaved, order rotated, "
-             f"{quiet['runs']} of each; medians with ranges; {machine}.\n\n")
-    md.write("| figure | floor | nurapon | ratio | goal | met |\n|---|---|---|---|---|---|\n")
+             f"{quiet['runs']} of each; medians with ranges; {machine}. Each ratio of medians "
+             "comes with its 95 % interval, from the starts resampled: a goal is met where the "
+             "whole interval is within it, not met where the whole of it is beyond, and "
+             "\"within noise\" where the goal lies inside it, so that these starts cannot tell."
+             "\n\n")
+    md.write("| figure | floor | nurapon | ratio (95 % interval) | goal | met |\n"
+             "|---|---|---|---|---|---|\n")
     for row in rows:
         md.write("| " + " | ".join(str(cell) for cell in row) + " |\n")
     md.write("\n## The run's pace, run by run\n\nEach run in a process of its own after its "

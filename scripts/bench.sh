@@ -2,7 +2,7 @@
 # Builds the program and its floors, measures them on desktops of their own, once on a quiet
 # machine and once with 16 busy loops, and writes the table to docs/performance.md. Reports
 # figures and verdicts; nothing here fails on a time. BENCH_RUNS sets the starts of each
-# program (15), BENCH_BLINK_RUNS the whole runs counted for the label under each window
+# program (40), BENCH_BLINK_RUNS the whole runs counted for the label under each window
 # manager (3).
 set -eu
 cd "$(dirname "$0")/.."
