@@ -2,12 +2,12 @@
 // with none of its layers. The same window (title, icon, fixed size), the same controls (the
 // button in its face and size, the label and the bar hidden, as they are during the opening),
 // the pixels sent over the X connection as the program sends them, and the same steps: the
-// growth's 47 from the centre of the screen, each from the frame the window manager has
-// realised, each one request for the size and the place (the fixed size widened to hold the old
-// size and the new, the geometry set, the size fixed again), awaited in the event loop until
-// the window manager's answer shows it, and painted once after the answer; then the working width,
-// and the working height about the middle the growth began at. Then it stays, as the program's
-// window does, until it is killed.
+// frame centred on the screen once it is framed, then the growth's 47, each from the frame the
+// window manager has realised, each one request for the size and the place (the fixed size
+// widened to hold the old size and the new, the geometry set, the size fixed again), awaited in
+// the event loop until the window manager's answer shows it, and painted once after the answer;
+// then the working width, and the working height about the middle the growth began at. Then it
+// stays, as the program's window does, until it is killed.
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -138,6 +138,12 @@ int main(int argc, char** argv) {
         window.setUpdatesEnabled(true);
         window.repaint();
     };
+    // Once framed, the frame is centred on the screen, as the program's window is: the growth
+    // starts from the middle of the screen, the window manager's frame counted.
+    const QRect framed = window.frameGeometry();
+    place(QRect(screen.x() + (screen.width() - framed.width()) / 2,
+                screen.y() + (screen.height() - framed.height()) / 2, framed.width(),
+                framed.height()));
     std::optional<double> middle;
     while (Twips(window.frameGeometry().width()) < kGrowthLimit) {
         const QRect now = window.frameGeometry();

@@ -1,10 +1,10 @@
 /* The limit of the opening: a bare Xlib window, fixed in size, doing the program's work with
- * nothing between it and the X server. The growth's 47 steps from the centre of the screen
- * (left -50, top -25, width +100, height +50 twips at 15 twips a pixel, each from the frame as
- * the window manager has realised it), each one request for the size and the place, awaited,
- * then painted once: the whole client area's pixels sent over the connection as an image, as
- * the program's window sends them, and the button's caption drawn in the program's face and
- * size. Then the working width, and the working height about the middle the growth began at.
+ * nothing between it and the X server. The frame centred on the screen once it is framed,
+ * then the growth's 47 steps (left -50, top -25, width +100, height +50 twips at 15 twips a pixel,
+ * each from the frame as the window manager has realised it), each one request for the size and the
+ * place, awaited, then painted once: the whole client area's pixels sent over the connection as an
+ * image, as the program's window sends them, and the button's caption drawn in the program's face
+ * and size. Then the working width, and the working height about the middle the growth began at.
  * Then it stays, as the program's window does, until it is killed. */
 #include <X11/Xatom.h>
 #include <X11/Xft/Xft.h>
@@ -175,6 +175,8 @@ int main(void) {
     int x = sw / 2, y = sh / 2;
     int w = 1 + (int)(floor.extents[0] + floor.extents[1]);
     int h = 1 + (int)(floor.extents[2] + floor.extents[3]);
+    /* Once framed, the frame is centred on the screen, as the program's window is. */
+    Place(&floor, (sw - w) / 2, (sh - h) / 2, w, h, &x, &y);
     const float middle = (float)y * kTwipsPerPixel + (float)h * kTwipsPerPixel / 2;
     while ((float)w * kTwipsPerPixel < kGrowthLimit) {
         Place(&floor, Pixels((float)x * kTwipsPerPixel - 50),
