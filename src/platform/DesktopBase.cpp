@@ -190,9 +190,9 @@ void DesktopBase::AwaitWindowSystem(const std::function<bool()>& done, int milli
 // change was made from and the change; but its silence is most likely a change that changed
 // nothing, as the reads were older than its answer (sway, which gives a window its least size as
 // it shows it and says nothing of a change it leaves as it was), and costs the longer quiet, not
-// the bound. A frame that is already as asked is not changed,
-// so nothing answers it. The size a change left unanswered shows is an earlier change's: the
-// window does not take it (FollowShownSize), as that would undo the change.
+// the bound. A frame that is already as asked is not changed, so nothing answers it. The size a
+// change left unanswered shows is an earlier change's: the window does not take it
+// (FollowShownSize), as that would undo the change.
 void DesktopBase::PlaceFrame(const PixelFrame& frame) {
     {
         const FlagRaised placing(placingFrame_);
@@ -270,9 +270,8 @@ bool DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
     const auto bound = start + milliseconds(kFrameAnswerTimeout);
     const auto quiet =
         std::clamp(2 * carryingOut_, milliseconds(kLeastQuiet), milliseconds(kFrameAnswerTimeout));
-    const auto unanswered =
-        fromOlderReads ? std::min(bound, start + std::max(quiet, milliseconds(kDoubtfulQuiet)))
-                       : bound;
+    const auto doubtful = std::max(quiet, milliseconds(kDoubtfulQuiet));
+    const auto unanswered = fromOlderReads ? std::min(bound, start + doubtful) : bound;
     std::uint64_t seen = answersBefore;
     auto lastAnswer = start;
     while (true) {
@@ -291,7 +290,9 @@ bool DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
             }
         }
         const auto deadline =
-            seen == answersBefore ? unanswered : std::min(bound, lastAnswer + QuietAfter(quiet));
+            seen == answersBefore
+                ? unanswered
+                : std::min(bound, lastAnswer + (ShownSizeFallenBehind() ? doubtful : quiet));
         if (now >= deadline || (!answering_ && seen == answersBefore)) {
             // Silent is a manager that has never answered; one that has is only slow.
             answering_ = answering_ && (seen != answersBefore || answeredOnce_);
@@ -302,12 +303,11 @@ bool DesktopBase::AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame
     }
 }
 
-// How long the answers must fall quiet after the last, for the change to be judged on it.
-std::chrono::milliseconds DesktopBase::QuietAfter(std::chrono::milliseconds quiet) {
+// Whether the last answer shows a size asked for before the last: its answers are given the
+// longer quiet to fall silent, for the change to be judged on them.
+bool DesktopBase::ShownSizeFallenBehind() {
     const PixelFrame client = ClientArea();
-    const bool sizeBehind =
-        JudgeSize(sizesHad_, {client.width, client.height}) == SizeVerdict::FallenBehind;
-    return sizeBehind ? std::max(quiet, std::chrono::milliseconds(kDoubtfulQuiet)) : quiet;
+    return JudgeSize(sizesHad_, {client.width, client.height}) == SizeVerdict::FallenBehind;
 }
 
 // The tick's pause: what the tick set (the bar, the label's blink) is painted and sent to the

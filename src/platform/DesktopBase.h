@@ -239,7 +239,7 @@ private:
     // older than the frame it changed may change nothing.
     bool AwaitFrameAnswer(std::uint64_t answersBefore, const PixelFrame& was,
                           const PixelFrame& asked, bool fromOlderReads);
-    [[nodiscard]] std::chrono::milliseconds QuietAfter(std::chrono::milliseconds quiet);
+    [[nodiscard]] bool ShownSizeFallenBehind();
     void FollowShownSize(bool changedByItself);
     void WakeIfIdle();
     void RaiseQueuedCloses();
